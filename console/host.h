@@ -1,0 +1,40 @@
+#pragma once
+// What the logic needs of a platform. Two hosts implement it: the SDL2 window and the headless
+// script host; nothing in the logic can tell them apart.
+
+#include <optional>
+
+namespace zorv {
+
+class KeyBuffer;
+class ScreenState;
+
+enum class RunEndKind { running, end, error, breakStop };
+
+struct RunResult {
+  RunEndKind kind = RunEndKind::running;
+  std::optional<int> endStatus;  // 0 orderly, 3 error or break; none while running
+  std::optional<int> errorCode;  // the fatal error's code
+};
+
+class Host {
+public:
+  virtual ~Host() = default;
+  // Move whatever keys the platform has into the type-ahead buffer.
+  virtual void pumpKeys(KeyBuffer& keys) = 0;
+  // A poll that does not wait found nothing. The screen is as the program shows it now (in the
+  // edit loop: with the cursor pixel set). The host may present it and sleep until the next
+  // frame is due or a key arrives.
+  virtual void pollFoundNothing(const ScreenState& screen) = 0;
+  // A waiting read found nothing: sleep until a key arrives (presenting as needed).
+  virtual void waitForKey(const ScreenState& screen) = 0;
+  // The edit loop has put the pixel under its cursor back and is about to empty the buffer: a
+  // host whose platform queues keys on its own moves them in now, so that the flush discards
+  // them as the keyboard's would be. (The script host hands out keys only on a poll or read.)
+  virtual void beforeFlush(KeyBuffer& keys, const ScreenState& screen) { (void)keys; (void)screen; }
+  virtual void tone(int hertz, int milliseconds) = 0;
+  // How the run ended, with the final screen.
+  virtual void runEnded(const RunResult& result, const ScreenState& screen) = 0;
+};
+
+}  // namespace zorv

@@ -1,0 +1,5 @@
+#include "console/screen.h"
+
+namespace zorv {
+ScreenState::ScreenState(ScreenMode graphicsMode) : graphicsMode_(graphicsMode) {}
+}  // namespace zorv
