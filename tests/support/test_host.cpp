@@ -73,13 +73,18 @@ private:
 
 class MemoryOutput : public OutputFile {
 public:
-  MemoryOutput(MemoryFileSystem& fs, std::string name) : fs_(fs), name_(std::move(name)) {}
+  MemoryOutput(MemoryFileSystem& fs, std::string name, bool mayReplace)
+      : fs_(fs), name_(std::move(name)), mayReplace_(mayReplace) {}
   void write(std::span<const std::uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
-  void commit() override { fs_.files[name_] = bytes_; }
+  void commit() override {
+    if (!mayReplace_ && fs_.files.count(name_)) fatalErrorStop(ErrorCode::tooManyFiles);
+    fs_.files[name_] = bytes_;
+  }
 
 private:
   MemoryFileSystem& fs_;
   std::string name_;
+  bool mayReplace_;
   std::vector<std::uint8_t> bytes_;
 };
 
@@ -103,8 +108,8 @@ std::unique_ptr<InputFile> MemoryFileSystem::openInput(const std::string& name) 
   return std::make_unique<MemoryInput>(it->second);
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::createOutput(const std::string& name) {
-  return std::make_unique<MemoryOutput>(*this, name);
+std::unique_ptr<OutputFile> MemoryFileSystem::createOutput(const std::string& name, bool mayReplace) {
+  return std::make_unique<MemoryOutput>(*this, name, mayReplace);
 }
 
 }  // namespace zorv::test
