@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when run as root and something is
+# missing; otherwise says exactly what to install. Sourced by run.sh and test.sh.
+
+zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev python3)
+zorv_window_test_packages=(xvfb xdotool imagemagick x11-utils)
+
+zorv_missing_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  echo "${missing[@]}"
+}
+
+zorv_ensure_packages() {
+  local missing
+  missing=$(zorv_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q >/dev/null
+    # shellcheck disable=SC2086
+    apt-get install -y -q --no-install-recommends $missing </dev/null >/dev/null
+  else
+    echo "Missing Debian packages: $missing"
+    echo "Install them with: sudo apt-get install $missing"
+    return 1
+  fi
+}
