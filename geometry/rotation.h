@@ -1,0 +1,31 @@
+#pragma once
+// Turning the whole recorded figure by one step of 10 degrees about an axis through the origin.
+
+#include "console/screen.h"
+#include "console/single.h"
+#include "core/drawing_state.h"
+#include "core/variant_profile.h"
+
+namespace zorv {
+
+// The pair of coordinates a step turns: a is the first, b the second.
+enum class RotationPlane {
+  planeXY,  // Z key: x, y
+  planeYZ,  // X key: y, z
+  planeXZ,  // Y key: x, z
+};
+
+// One unit in the last place above the nearest values to cos 10 and sin 10 degrees: these two
+// decimals, not a computed cosine, give the figure its coordinates.
+inline constexpr Single rotationCos{0.9848078f};
+inline constexpr Single rotationSin{0.1736482f};
+
+// Turns slots 1 to nextSlot, the spare slot included, using the cursor fields of the plane as
+// the working position. Draws nothing.
+void turnPoints(DrawingState& state, RotationPlane plane);
+
+// turnPoints, then redrawScene.
+void rotatePoints(DrawingState& state, RotationPlane plane, const VariantProfile& profile,
+                  ScreenState& screen);
+
+}  // namespace zorv
