@@ -1,1 +1,323 @@
-// Implementation follows.
+#include "host/files/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <utility>
+
+#include "console/errors.h"
+
+namespace zorv {
+
+namespace {
+
+// Owns one descriptor.
+class Descriptor {
+public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~Descriptor() { reset(); }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now; the error of close(), 0 when none.
+  int close() {
+    if (fd_ < 0) return 0;
+    const int result = ::close(std::exchange(fd_, -1));
+    return result == 0 || errno == EINTR ? 0 : errno;
+  }
+  void reset() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  }
+
+private:
+  int fd_ = -1;
+};
+
+[[noreturn]] void failWith(int error, FileAccess access) { fatalErrorStop(errorCodeForErrno(error, access)); }
+
+Descriptor openDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) failWith(errno, FileAccess::directory);
+  return Descriptor(fd);
+}
+
+// The file name rule already keeps names inside the directory; this holds for any caller.
+void requireSimpleName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos)
+    fatalErrorStop(ErrorCode::badFileNumber);
+}
+
+char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return upperCase(x) == upperCase(y);
+         });
+}
+
+std::vector<std::string> entryNames(int directoryFd) {
+  const int fd = ::dup(directoryFd);
+  if (fd < 0) failWith(errno, FileAccess::directory);
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    failWith(error, FileAccess::directory);
+  }
+  ::rewinddir(dir);
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    names.emplace_back(entry->d_name);
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0) failWith(error, FileAccess::directory);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class PosixInputFile : public InputFile {
+public:
+  explicit PosixInputFile(Descriptor fd) : fd_(std::move(fd)) { fill(); }
+
+  int readByte() override {
+    if (position_ == length_) {
+      if (atEnd_) return -1;
+      fill();
+      if (position_ == length_) return -1;
+    }
+    return buffer_[position_++];
+  }
+
+private:
+  void fill() {
+    position_ = length_ = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd_.get(), buffer_.data(), buffer_.size());
+      if (n > 0) {
+        length_ = static_cast<std::size_t>(n);
+        return;
+      }
+      if (n == 0) {
+        atEnd_ = true;
+        return;
+      }
+      if (errno != EINTR) failWith(errno, FileAccess::read);
+    }
+  }
+
+  Descriptor fd_;
+  std::array<std::uint8_t, 32 * 128> buffer_{};
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
+  bool atEnd_ = false;
+};
+
+class PosixOutputFile : public OutputFile {
+public:
+  PosixOutputFile(Descriptor directory, std::string name, bool mayReplace)
+      : directory_(std::move(directory)), name_(std::move(name)), mayReplace_(mayReplace) {
+    // Hidden and longer than any short name, so it can neither meet a file of the rule nor
+    // show in the listing.
+    const std::string stem = "." + name_ + ".zorv-tmp-" + std::to_string(::getpid());
+    for (int attempt = 0;; ++attempt) {
+      temporaryName_ = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
+      const int fd = ::openat(directory_.get(), temporaryName_.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        fd_ = Descriptor(fd);
+        return;
+      }
+      if (errno != EEXIST || attempt == 99) failWith(errno, FileAccess::create);
+    }
+  }
+
+  ~PosixOutputFile() override {
+    if (committed_) return;
+    fd_.reset();
+    ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
+  }
+
+  void write(std::span<const std::uint8_t> bytes) override {
+    if (!fd_.valid()) fatalErrorStop(ErrorCode::badFileNumber);
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+      } else if (n == 0) {
+        failWith(ENOSPC, FileAccess::write);
+      } else if (errno != EINTR) {
+        failWith(errno, FileAccess::write);
+      }
+    }
+  }
+
+  void commit() override {
+    if (committed_ || !fd_.valid()) return;
+    if (::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) failWith(errno, FileAccess::finish);
+    if (const int error = fd_.close(); error != 0) failWith(error, FileAccess::finish);
+    putInPlace();
+    committed_ = true;
+    // The rename itself survives a crash only once the directory is flushed; a directory that
+    // cannot be flushed still holds a complete file.
+    ::fsync(directory_.get());
+  }
+
+private:
+  void putInPlace() {
+    const int dir = directory_.get();
+    if (mayReplace_) {
+      if (::renameat(dir, temporaryName_.c_str(), dir, name_.c_str()) != 0) failWith(errno, FileAccess::finish);
+      return;
+    }
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(dir, temporaryName_.c_str(), dir, name_.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno == EEXIST) fatalErrorStop(ErrorCode::tooManyFiles);
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) failWith(errno, FileAccess::finish);
+#endif
+    // A hard link never replaces an existing name either.
+    if (::linkat(dir, temporaryName_.c_str(), dir, name_.c_str(), 0) != 0) {
+      if (errno == EEXIST) fatalErrorStop(ErrorCode::tooManyFiles);
+      failWith(errno, FileAccess::finish);
+    }
+    ::unlinkat(dir, temporaryName_.c_str(), 0);
+  }
+
+  Descriptor directory_;
+  Descriptor fd_;
+  std::string name_;
+  std::string temporaryName_;
+  bool mayReplace_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+int errorCodeForErrno(int error, FileAccess access) {
+  switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return ErrorCode::diskFull;
+    case EROFS:
+      return ErrorCode::diskWriteProtect;
+    case EIO:
+      return access == FileAccess::write || access == FileAccess::finish ? ErrorCode::deviceIoError
+                                                                        : ErrorCode::diskMediaError;
+    default:
+      break;
+  }
+  switch (access) {
+    case FileAccess::directory:
+      // A directory that is gone is a drive without its disk.
+      if (error == ENOENT || error == ENOTDIR) return ErrorCode::diskNotReady;
+      if (error == EMFILE || error == ENFILE) return ErrorCode::tooManyFiles;
+      return ErrorCode::diskMediaError;
+    case FileAccess::open:
+      if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) return ErrorCode::fileNotFound;
+      if (error == EISDIR || error == ENXIO || error == ENODEV || error == ELOOP) return ErrorCode::badFileMode;
+      if (error == EMFILE || error == ENFILE) return ErrorCode::tooManyFiles;
+      // A file the disk will not let us read (no read permission included) is a failure the
+      // disk reports.
+      return ErrorCode::diskMediaError;
+    case FileAccess::read:
+      if (error == EISDIR) return ErrorCode::badFileMode;
+      return ErrorCode::diskMediaError;
+    case FileAccess::create:
+      // The directory refuses the new file: no permission, no descriptor, no such name.
+      return ErrorCode::tooManyFiles;
+    case FileAccess::write:
+      return ErrorCode::deviceIoError;
+    case FileAccess::finish:
+      if (error == EACCES || error == EPERM || error == EEXIST || error == EISDIR || error == ENOTEMPTY ||
+          error == EMLINK)
+        return ErrorCode::tooManyFiles;
+      return ErrorCode::deviceIoError;
+  }
+  return ErrorCode::diskMediaError;
+}
+
+bool fitsShortName(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  const std::string base = name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || base.back() == ' ') return false;
+  if (dot != std::string::npos &&
+      (extension.empty() || extension.size() > 3 || extension.back() == ' ' ||
+       extension.find('.') != std::string::npos))
+    return false;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 32 || c == '/' || c == '\\' || c == ':') return false;
+  return true;
+}
+
+PosixFileSystem::PosixFileSystem(std::string directory) : directory_(std::move(directory)) {
+  // A file-size limit then fails the write with EFBIG ("Disk full") instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::vector<std::string> PosixFileSystem::listFiles() {
+  const Descriptor directory = openDirectory(directory_);
+  std::vector<std::string> files;
+  for (const std::string& name : entryNames(directory.get())) {
+    if (!fitsShortName(name)) continue;
+    struct stat status {};
+    if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode))
+      files.push_back(name);
+  }
+  return files;
+}
+
+std::unique_ptr<InputFile> PosixFileSystem::openInput(const std::string& typedName) {
+  requireSimpleName(typedName);
+  const Descriptor directory = openDirectory(directory_);
+  std::string name = typedName;
+  struct stat status {};
+  if (::fstatat(directory.get(), name.c_str(), &status, 0) != 0) {
+    if (errno != ENOENT) failWith(errno, FileAccess::open);
+    const std::vector<std::string> names = entryNames(directory.get());
+    const auto match = std::find_if(names.begin(), names.end(),
+                                    [&](const std::string& entry) { return sameIgnoringCase(entry, typedName); });
+    if (match == names.end()) fatalErrorStop(ErrorCode::fileNotFound);
+    name = *match;
+    if (::fstatat(directory.get(), name.c_str(), &status, 0) != 0) failWith(errno, FileAccess::open);
+  }
+  // Only ordinary files: a folder, a pipe or a device would hang or never end.
+  if (!S_ISREG(status.st_mode)) fatalErrorStop(ErrorCode::badFileMode);
+  const int fd = ::openat(directory.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) failWith(errno, FileAccess::open);
+  Descriptor file(fd);
+  if (::fstat(file.get(), &status) != 0) failWith(errno, FileAccess::open);
+  if (!S_ISREG(status.st_mode)) fatalErrorStop(ErrorCode::badFileMode);
+  return std::make_unique<PosixInputFile>(std::move(file));
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::createOutput(const std::string& name, bool mayReplace) {
+  requireSimpleName(name);
+  Descriptor directory = openDirectory(directory_);
+  struct stat status {};
+  if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode))
+    fatalErrorStop(S_ISDIR(status.st_mode) ? ErrorCode::tooManyFiles : ErrorCode::badFileMode);
+  return std::make_unique<PosixOutputFile>(std::move(directory), name, mayReplace);
+}
+
+}  // namespace zorv

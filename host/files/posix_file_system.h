@@ -1,0 +1,35 @@
+#pragma once
+// The shape files' directory on a POSIX system. Names come from the file name rule: one
+// component, no drive, in this one directory. A new file is written under a hidden temporary
+// name and renamed into place only when it is complete and flushed.
+
+#include <string>
+
+#include "console/file_system.h"
+
+namespace zorv {
+
+class PosixFileSystem : public FileSystem {
+public:
+  // directory: where every file is read, written and listed ("." for the current one).
+  explicit PosixFileSystem(std::string directory);
+
+  std::vector<std::string> listFiles() override;
+  std::unique_ptr<InputFile> openInput(const std::string& name) override;
+  std::unique_ptr<OutputFile> createOutput(const std::string& name, bool mayReplace = true) override;
+
+private:
+  std::string directory_;
+};
+
+// How the host's failures read as the program's messages.
+// directory: the directory itself; open, read: an input file; create, write, finish: an output file
+// (finish: flushing, closing and putting it in place).
+enum class FileAccess { directory, open, read, create, write, finish };
+int errorCodeForErrno(int error, FileAccess access);
+
+// True for a name the listing shows: the form that the file name rule gives ("NAME.EXT" or
+// "NAME", up to 8 and 3 characters, no padding blanks at their ends, no hidden names).
+bool fitsShortName(const std::string& name);
+
+}  // namespace zorv
