@@ -1,0 +1,33 @@
+#pragma once
+// The command line of zorv-replay.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zorv::script {
+
+struct ReplayOptions {
+  std::string build;            // "ZORV" or "ZORVH"
+  std::string keysPath;         // "-": standard input
+  std::string directory = ".";  // the run's current directory
+  std::optional<std::string> dumpPath;  // "-": standard output
+  std::optional<std::string> pngPath;
+  int scale = 1;
+  bool help = false;
+};
+
+inline constexpr int maxScale = 16;
+
+extern const std::string_view replayUsage;
+
+// The options, or a message saying what is wrong with the command line.
+struct ParsedOptions {
+  std::optional<ReplayOptions> options;
+  std::string error;
+};
+
+ParsedOptions parseReplayOptions(std::span<const std::string> arguments);
+
+}  // namespace zorv::script

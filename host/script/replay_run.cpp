@@ -1,0 +1,106 @@
+#include "host/script/replay_run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "console/console.h"
+#include "core/drawing_state.h"
+#include "core/program.h"
+#include "core/variant_profile.h"
+#include "host/files/posix_file_system.h"
+#include "host/script/key_script.h"
+#include "host/script/png_writer.h"
+#include "host/script/replay_options.h"
+#include "host/script/script_host.h"
+#include "host/script/snapshot.h"
+
+namespace zorv::script {
+
+namespace {
+
+bool readAll(std::istream& in, std::string& text) {
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool writeText(const std::string& path, const std::string& text, std::ostream& out) {
+  if (path == "-") {
+    out << text;
+    out.flush();
+    return static_cast<bool>(out);
+  }
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  file.close();
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int runReplayCommand(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
+                     std::ostream& err) {
+  const ParsedOptions parsed = parseReplayOptions(arguments);
+  if (!parsed.options) {
+    err << "zorv-replay: " << parsed.error << "\n" << replayUsage;
+    return ReplayExit::badInput;
+  }
+  const ReplayOptions& options = *parsed.options;
+  if (options.help) {
+    out << replayUsage;
+    return ReplayExit::ran;
+  }
+
+  std::string scriptText;
+  if (options.keysPath == "-") {
+    if (!readAll(in, scriptText)) {
+      err << "zorv-replay: cannot read the key script from standard input\n";
+      return ReplayExit::badInput;
+    }
+  } else {
+    std::ifstream file(options.keysPath, std::ios::binary);
+    if (!file || !readAll(file, scriptText)) {
+      err << "zorv-replay: cannot read the key script " << options.keysPath << "\n";
+      return ReplayExit::badInput;
+    }
+  }
+  KeyScript script;
+  try {
+    script = parseKeyScript(scriptText);
+  } catch (const KeyScriptError& error) {
+    const std::string name = options.keysPath == "-" ? "<stdin>" : options.keysPath;
+    err << "zorv-replay: " << name << ", line " << error.line() << ", column " << error.column() << ": "
+        << error.message() << "\n";
+    return ReplayExit::badInput;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options.directory, ec)) {
+    err << "zorv-replay: --dir " << options.directory << " is not a directory\n";
+    return ReplayExit::badInput;
+  }
+
+  const VariantProfile& profile = options.build == "ZORVH" ? highResolutionProfile : colourProfile;
+  ScriptHost host(std::move(script));
+  PosixFileSystem files(options.directory);
+  Console console(profile.graphicsMode, host, files);
+  DrawingState state;
+  const RunResult result = runProgram(console, profile, state);
+
+  int exitCode = ReplayExit::ran;
+  if (options.dumpPath && !writeText(*options.dumpPath, snapshotJson(profile, console, state, result), out)) {
+    err << "zorv-replay: cannot write the snapshot to " << *options.dumpPath << "\n";
+    exitCode = ReplayExit::outputFailed;
+  }
+  if (options.pngPath) {
+    const std::string problem = writeScreenPng(console.screen, options.scale, *options.pngPath);
+    if (!problem.empty()) {
+      err << "zorv-replay: " << problem << "\n";
+      exitCode = ReplayExit::outputFailed;
+    }
+  }
+  return exitCode;
+}
+
+}  // namespace zorv::script
