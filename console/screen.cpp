@@ -1,5 +1,276 @@
 #include "console/screen.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "console/errors.h"
+#include "console/font.h"
+
 namespace zorv {
-ScreenState::ScreenState(ScreenMode graphicsMode) : graphicsMode_(graphicsMode) {}
+
+namespace {
+
+constexpr int textModeColumns = 80;
+constexpr int cellSize = 8;
+// The rows that scroll; row 25 stays where it is.
+constexpr int scrollingRows = 24;
+
+std::uint8_t textAttribute(int foreground, int background) {
+  return static_cast<std::uint8_t>(((background & 0x0F) << 4) | (foreground & 0x0F));
+}
+
+}  // namespace
+
+ScreenState::ScreenState(ScreenMode graphicsMode) : graphicsMode_(graphicsMode) {
+  // Whatever text mode the run started in, as the operating system left it: light grey on black.
+  fillCells(1, rows, TextCell{' ', textAttribute(textForeground_, textBackground_)});
+}
+
+int ScreenState::width() const {
+  switch (mode_) {
+    case ScreenMode::colourGraphics: return 320;
+    case ScreenMode::highResolutionGraphics: return 640;
+    case ScreenMode::textMode: break;
+  }
+  return 0;
+}
+
+std::uint8_t ScreenState::pixelAt(int x, int y) const {
+  if (!onScreen(x, y)) return 0;
+  return pixels_[pixelIndex(x, y)];
+}
+
+TextCell ScreenState::cellAt(int row, int column) const {
+  if (row < 1 || row > rows || column < 1 || column > textModeColumns) return TextCell{};
+  return cells_[cellIndex(row, column)];
+}
+
+void ScreenState::enterTextScreen() {
+  mode_ = ScreenMode::textMode;
+  columns_ = textModeColumns;
+  textForeground_ = 2;
+  textBackground_ = 0;
+  cursorShape_ = TextCursorShape::underline;
+  pixels_.fill(0);
+  clearScreen();
+}
+
+void ScreenState::enterGraphicsScreen(int colourSet) {
+  mode_ = graphicsMode_;
+  columns_ = graphicsMode_ == ScreenMode::colourGraphics ? 40 : 80;
+  clearScreen();
+  if (mode_ == ScreenMode::colourGraphics) selectPalette(colourSet);
+}
+
+void ScreenState::selectPalette(int colourSet) {
+  if (mode_ != ScreenMode::colourGraphics) fatalErrorStop(ErrorCode::illegalFunctionCall);
+  // Only the lowest bit chooses the set, so any value names one of the two.
+  colourSet_ = colourSet & 1;
+}
+
+void ScreenState::clearScreen() {
+  textRow_ = 1;
+  textColumn_ = 1;
+  if (mode_ == ScreenMode::textMode) {
+    fillCells(1, rows, blankTextCell());
+    return;
+  }
+  pixels_.fill(0);
+  fillCells(1, rows, TextCell{});
+  lastPointX_ = width() / 2;
+  lastPointY_ = height / 2;
+}
+
+void ScreenState::setPixel(int x, int y, int colour) {
+  requireGraphics();
+  lastPointX_ = x;
+  lastPointY_ = y;
+  if (onScreen(x, y)) pixels_[pixelIndex(x, y)] = storedColour(colour);
+}
+
+int ScreenState::readPixel(int x, int y) const {
+  requireGraphics();
+  if (!onScreen(x, y)) return -1;
+  return pixels_[pixelIndex(x, y)];
+}
+
+void ScreenState::drawLine(int x1, int y1, int x2, int y2, int colour) {
+  requireGraphics();
+  lastPointX_ = x1;
+  lastPointY_ = y1;
+  drawLineFromLast(x2, y2, colour);
+}
+
+void ScreenState::drawLineFromLast(int x, int y, int colour) {
+  requireGraphics();
+  const std::uint8_t value = storedColour(colour);
+  const int lastX = width() - 1;
+  const int lastY = height - 1;
+  // Both ends are clamped before any arithmetic, so every later value stays small.
+  const int x0 = std::clamp(lastPointX_, 0, lastX);
+  const int y0 = std::clamp(lastPointY_, 0, lastY);
+  lastPointX_ = x;
+  lastPointY_ = y;
+  const int x1 = std::clamp(x, 0, lastX);
+  const int y1 = std::clamp(y, 0, lastY);
+
+  const int dx = std::abs(x1 - x0);
+  const int dy = std::abs(y1 - y0);
+  const int stepX = x1 >= x0 ? 1 : -1;
+  const int stepY = y1 >= y0 ? 1 : -1;
+  const bool majorIsX = dy < dx;
+  const int major = majorIsX ? dx : dy;
+  const int minor = majorIsX ? dy : dx;
+
+  int px = x0;
+  int py = y0;
+  int error = major / 2;
+  for (int k = 0; k <= major; ++k) {
+    pixels_[pixelIndex(px, py)] = value;
+    error += minor;
+    bool minorStep = false;
+    if (error >= major) {
+      error -= major;
+      minorStep = true;
+    }
+    if (majorIsX) {
+      px += stepX;
+      if (minorStep) py += stepY;
+    } else {
+      py += stepY;
+      if (minorStep) px += stepX;
+    }
+  }
+}
+
+void ScreenState::moveTextCursor(int row, int column) {
+  if (row < 1 || row > rows || column < 1 || column > columns_) fatalErrorStop(ErrorCode::illegalFunctionCall);
+  textRow_ = row;
+  textColumn_ = column;
+}
+
+void ScreenState::writeText(std::string_view text) {
+  for (const char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    switch (code) {
+      case 7:
+        if (bell_) bell_();
+        break;
+      case 10:
+      case 13:
+        lineEnd();
+        break;
+      case 12:
+        clearScreen();
+        break;
+      case 28:
+        advanceCursor();
+        break;
+      case 29:
+        retreatCursor();
+        break;
+      default:
+        placeCharacter(code);
+        advanceCursor();
+        break;
+    }
+  }
+}
+
+void ScreenState::writeLine(std::string_view text) {
+  writeText(text);
+  lineEnd();
+}
+
+// ---- helpers ----
+
+bool ScreenState::onScreen(int x, int y) const { return x >= 0 && x < width() && y >= 0 && y < height; }
+
+std::size_t ScreenState::pixelIndex(int x, int y) {
+  return static_cast<std::size_t>(y) * maxWidth + static_cast<std::size_t>(x);
+}
+
+std::size_t ScreenState::cellIndex(int row, int column) {
+  return static_cast<std::size_t>(row - 1) * textModeColumns + static_cast<std::size_t>(column - 1);
+}
+
+void ScreenState::requireGraphics() const {
+  if (mode_ == ScreenMode::textMode) fatalErrorStop(ErrorCode::illegalFunctionCall);
+}
+
+std::uint8_t ScreenState::storedColour(int colour) const {
+  // -1 means colour 3; beyond that only the bits the mode stores count, which keeps -1 as 3 too.
+  const int mask = mode_ == ScreenMode::colourGraphics ? 3 : 1;
+  return static_cast<std::uint8_t>(colour & mask);
+}
+
+std::uint8_t ScreenState::graphicsTextColour() const { return mode_ == ScreenMode::colourGraphics ? 3 : 1; }
+
+TextCell ScreenState::blankTextCell() const {
+  return TextCell{' ', textAttribute(textForeground_, textBackground_)};
+}
+
+void ScreenState::fillCells(int firstRow, int lastRow, TextCell cell) {
+  for (int row = firstRow; row <= lastRow; ++row)
+    for (int column = 1; column <= textModeColumns; ++column) cells_[cellIndex(row, column)] = cell;
+}
+
+void ScreenState::placeCharacter(std::uint8_t code) {
+  if (mode_ == ScreenMode::textMode) {
+    cells_[cellIndex(textRow_, textColumn_)] = TextCell{code, textAttribute(textForeground_, textBackground_)};
+    return;
+  }
+  // On a graphics screen the cell keeps the character too, so the text can be read back.
+  cells_[cellIndex(textRow_, textColumn_)] = TextCell{code, TextCell{}.attribute};
+  const std::uint8_t ink = graphicsTextColour();
+  const int left = (textColumn_ - 1) * cellSize;
+  const int top = (textRow_ - 1) * cellSize;
+  for (int row = 0; row < cellSize; ++row) {
+    const std::uint8_t bits = glyphRow(code, row);
+    for (int bit = 0; bit < cellSize; ++bit) {
+      const bool set = (bits & (0x80u >> bit)) != 0;
+      pixels_[pixelIndex(left + bit, top + row)] = set ? ink : 0;
+    }
+  }
+}
+
+void ScreenState::advanceCursor() {
+  ++textColumn_;
+  if (textColumn_ > columns_) lineEnd();
+}
+
+void ScreenState::retreatCursor() {
+  if (textColumn_ > 1) {
+    --textColumn_;
+  } else if (textRow_ > 1) {
+    --textRow_;
+    textColumn_ = columns_;
+  }
+}
+
+void ScreenState::lineEnd() {
+  textColumn_ = 1;
+  if (textRow_ < scrollingRows) {
+    ++textRow_;
+    return;
+  }
+  scrollUp();
+  textRow_ = scrollingRows;
+}
+
+void ScreenState::scrollUp() {
+  std::copy(cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(2, 1)),
+            cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(scrollingRows + 1, 1)), cells_.begin());
+  if (mode_ == ScreenMode::textMode) {
+    fillCells(scrollingRows, scrollingRows, blankTextCell());
+    return;
+  }
+  fillCells(scrollingRows, scrollingRows, TextCell{});
+  const int scrolledPixelRows = scrollingRows * cellSize;  // rows 0 to 191
+  std::copy(pixels_.begin() + static_cast<std::ptrdiff_t>(pixelIndex(0, cellSize)),
+            pixels_.begin() + static_cast<std::ptrdiff_t>(pixelIndex(0, scrolledPixelRows)), pixels_.begin());
+  std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(pixelIndex(0, scrolledPixelRows - cellSize)),
+            pixels_.begin() + static_cast<std::ptrdiff_t>(pixelIndex(0, scrolledPixelRows)), std::uint8_t{0});
+}
+
 }  // namespace zorv

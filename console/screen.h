@@ -3,9 +3,11 @@
 // clamping and line rules, and text output with wrapping and scrolling.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace zorv {
 
@@ -47,7 +49,8 @@ public:
   void setCursorShape(TextCursorShape shape) { cursorShape_ = shape; }
 
   // Raw contents for hosts and snapshots: pixel (x, y) of a graphics screen (0 when outside),
-  // cell (row, column) of the text screen, both 1-based (a blank cell when outside).
+  // cell (row, column) of the text screen, 1-based (a blank cell when outside). On a graphics
+  // screen a cell holds the character last written there (drawing over it does not change it).
   std::uint8_t pixelAt(int x, int y) const;
   TextCell cellAt(int row, int column) const;
 
@@ -64,6 +67,20 @@ public:
   void writeLine(std::string_view text);
 
 private:
+  bool onScreen(int x, int y) const;
+  static std::size_t pixelIndex(int x, int y);
+  static std::size_t cellIndex(int row, int column);
+  void requireGraphics() const;
+  std::uint8_t storedColour(int colour) const;
+  std::uint8_t graphicsTextColour() const;
+  TextCell blankTextCell() const;
+  void fillCells(int firstRow, int lastRow, TextCell cell);
+  void placeCharacter(std::uint8_t code);
+  void advanceCursor();
+  void retreatCursor();
+  void lineEnd();
+  void scrollUp();
+
   ScreenMode graphicsMode_;
   ScreenMode mode_ = ScreenMode::textMode;
   int columns_ = 80;
