@@ -3,6 +3,7 @@
 // script host; nothing in the logic can tell them apart.
 
 #include <optional>
+#include <string>
 
 namespace zorv {
 
@@ -15,6 +16,7 @@ struct RunResult {
   RunEndKind kind = RunEndKind::running;
   std::optional<int> endStatus;  // 0 orderly, 3 error or break; none while running
   std::optional<int> errorCode;  // the fatal error's code
+  std::string message;           // the stop's message line as the screen shows it; empty otherwise
 };
 
 class Host {

@@ -1,1 +1,342 @@
-// Implementation follows.
+#include "host/sdl/sdl_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/errors.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "host/sdl/key_map.h"
+#include "host/sdl/scaling.h"
+
+namespace zorv::sdl {
+namespace {
+
+constexpr int defaultWidth = 960;  // logical pixels; a 4:3 window
+constexpr int defaultHeight = 720;
+constexpr int textureWidth = 640;
+constexpr int textureHeight = 200;
+
+// The adapter toggles its cursor every 8 frames of 60 Hz; the drawing cursor keeps the same beat.
+constexpr std::uint64_t blinkHalfPeriodMs = 133;
+
+constexpr int audioRate = 44100;
+constexpr std::int16_t toneAmplitude = 4000;
+
+std::uint64_t now() { return SDL_GetTicks64(); }
+
+bool isModifierKey(int scancode) {
+  return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_CAPSLOCK ||
+         scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_MODE;
+}
+
+// The largest 4:3 size up to the default that the desktop has room for.
+void initialWindowSize(int& width, int& height) {
+  width = defaultWidth;
+  height = defaultHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  while ((width > usable.w || height > usable.h) && width > 320) {
+    width -= 64;
+    height -= 48;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, std::string& failure) {
+  const std::string name(buildName);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    failure = name + ": no display found (SDL: " + SDL_GetError() + "); set DISPLAY or WAYLAND_DISPLAY";
+    return nullptr;
+  }
+  int width = 0, height = 0;
+  initialWindowSize(width, height);
+  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                      textureWidth, textureHeight)
+                                  : nullptr;
+  if (!texture) {
+    failure = name + ": cannot open a window (SDL: " + SDL_GetError() + ")";
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  // Nothing but keys and the window's own events should wake an idle program.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERMOTION,
+                      SDL_FINGERDOWN, SDL_FINGERUP, SDL_KEYMAPCHANGED, SDL_TEXTEDITING}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
+  SDL_StartTextInput();
+  return std::unique_ptr<SdlHost>(new SdlHost(window, renderer, texture));
+}
+
+SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+    : window_(window), renderer_(renderer), texture_(texture) {}
+
+SdlHost::~SdlHost() {
+  if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
+  SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+// ---- keys and window events ----
+
+void SdlHost::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closeRequested_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          dropNextText_ = false;
+          break;
+        default:
+          // Shown, exposed, resized, restored: the picture has to be drawn again.
+          redrawNeeded_ = true;
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      const KeyDown down = mapKeyDown(key.scancode, key.sym, modifiersFromSdl(key.mod));
+      dropNextText_ = down.result != KeyDownResult::fromText;
+      if (event.key.repeat == 0 && !isModifierKey(key.scancode) && down.result != KeyDownResult::toggleFullScreen)
+        anyKeyPressed_ = true;
+      switch (down.result) {
+        case KeyDownResult::character:
+          pending_.push_back({Key::character, down.code});
+          break;
+        case KeyDownResult::scanCode:
+          pending_.push_back({Key::scanCode, down.code});
+          break;
+        case KeyDownResult::breakRequest:
+          pending_.push_back({Key::breakRequest, 0});
+          break;
+        case KeyDownResult::toggleFullScreen:
+          if (event.key.repeat == 0) toggleFullScreen();
+          break;
+        case KeyDownResult::fromText:
+        case KeyDownResult::ignored:
+          break;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (dropNextText_) {
+        dropNextText_ = false;
+        break;
+      }
+      for (std::uint8_t code : mapTextInput(event.text.text)) pending_.push_back({Key::character, code});
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::drainEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+}
+
+void SdlHost::waitForEventUntil(std::uint64_t deadline) {
+  const std::uint64_t start = now();
+  if (deadline <= start) return;
+  const auto timeout = static_cast<int>(std::min<std::uint64_t>(deadline - start, 1000));
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout)) {
+    handle(event);
+    drainEvents();
+  }
+}
+
+void SdlHost::deliverKeys(KeyBuffer& keys) {
+  if (pending_.empty()) return;
+  for (const Key& key : pending_) {
+    switch (key.kind) {
+      case Key::character:
+        keys.pushCharacter(key.code);
+        break;
+      case Key::scanCode:
+        keys.pushScanCode(key.code);
+        break;
+      case Key::breakRequest:
+        keys.requestBreak();
+        break;
+    }
+  }
+  pending_.clear();
+  frameForced_ = true;
+}
+
+void SdlHost::endIfClosed() const {
+  if (closeRequested_) throw OrderlyEnd{};
+}
+
+void SdlHost::pumpKeys(KeyBuffer& keys) {
+  drainEvents();
+  endIfClosed();
+  deliverKeys(keys);
+}
+
+// ---- frames ----
+//
+// A frame is due when a key was taken (its effect shows at once), when the window needs its
+// picture again, or when the blink phase changes. On a graphics screen whose polling loop
+// empties the buffer after each poll (the edit loop), the cursor pixel is set during the poll
+// and put back before the flush: "on" frames are shown from the poll, "off" frames from the
+// flush, so the cursor blinks at a steady rate and is never missing from every frame.
+
+bool SdlHost::blinkOn(std::uint64_t time) { return (time / blinkHalfPeriodMs) % 2 == 0; }
+
+bool SdlHost::frameDue(std::uint64_t time) const {
+  return frameForced_ || redrawNeeded_ || time / blinkHalfPeriodMs != checkedBlinkPhase_;
+}
+
+std::uint64_t SdlHost::nextWake(std::uint64_t time) const { return (time / blinkHalfPeriodMs + 1) * blinkHalfPeriodMs; }
+
+void SdlHost::pollFoundNothing(const ScreenState& screen) {
+  drainEvents();
+  endIfClosed();
+  if (!pending_.empty()) return;  // the next poll takes them
+  const bool flushFollows = flushFollowedPoll_;
+  flushFollowedPoll_ = false;
+  pollAwaitingFlush_ = true;
+  const bool text = screen.mode() == ScreenMode::textMode;
+  auto showFromHere = [&](std::uint64_t time) { return text || !flushFollows || blinkOn(time); };
+
+  std::uint64_t time = now();
+  if (frameDue(time)) {
+    if (!showFromHere(time)) return;  // the flush right after shows this frame
+    showFrame(screen, text && blinkOn(time), time);
+  }
+  waitForEventUntil(nextWake(time));
+  if (!pending_.empty() || closeRequested_) return;
+  time = now();
+  if (frameDue(time) && showFromHere(time)) showFrame(screen, text && blinkOn(time), time);
+}
+
+void SdlHost::beforeFlush(KeyBuffer& keys, const ScreenState& screen) {
+  drainEvents();
+  deliverKeys(keys);
+  if (!pollAwaitingFlush_) return;  // the poll took a key; its effect is shown after the command
+  pollAwaitingFlush_ = false;
+  flushFollowedPoll_ = true;
+  const std::uint64_t time = now();
+  if (screen.mode() != ScreenMode::textMode && frameDue(time) && !blinkOn(time)) showFrame(screen, false, time);
+}
+
+void SdlHost::waitForKey(const ScreenState& screen) {
+  for (;;) {
+    drainEvents();
+    endIfClosed();
+    if (!pending_.empty()) return;
+    const std::uint64_t time = now();
+    if (frameDue(time)) showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
+    waitForEventUntil(nextWake(time));
+  }
+}
+
+void SdlHost::showFrame(const ScreenState& screen, bool textCursorShown, std::uint64_t time) {
+  renderScreen(screen, textCursorShown, image_);
+  checkedBlinkPhase_ = time / blinkHalfPeriodMs;
+  frameForced_ = false;
+  if (!redrawNeeded_ && image_.width == shownWidth_ && image_.rgb == shown_) return;
+  shown_ = image_.rgb;
+  shownWidth_ = image_.width;
+  redrawNeeded_ = false;
+  present();
+}
+
+void SdlHost::present() {
+  const int width = std::clamp(image_.width, 1, textureWidth);
+  const int height = std::clamp(image_.height, 1, textureHeight);
+  if (image_.rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  const OutputRect area = presentationRect(width, height, outputWidth, outputHeight);
+  const SDL_Rect source{0, 0, width, height};
+  const SDL_Rect destination{area.x, area.y, area.width, area.height};
+  SDL_UpdateTexture(texture_, &source, image_.rgb.data(), image_.width * 4);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);  // the bars, every frame
+  SDL_RenderCopy(renderer_, texture_, &source, &destination);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::toggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redrawNeeded_ = true;
+}
+
+// ---- sound ----
+
+void SdlHost::tone(int hertz, int milliseconds) {
+  if (!audioTried_) {
+    audioTried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec wanted{};
+      wanted.freq = audioRate;
+      wanted.format = AUDIO_S16SYS;
+      wanted.channels = 1;
+      wanted.samples = 1024;
+      SDL_AudioSpec obtained{};
+      audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+      if (audioDevice_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);  // no device: silence
+      audioRate_ = obtained.freq > 0 ? obtained.freq : audioRate;
+    }
+  }
+  if (audioDevice_ == 0 || hertz <= 0 || milliseconds <= 0) return;
+  // Tones pile up behind one another; beyond a second of them, more are dropped.
+  if (SDL_GetQueuedAudioSize(audioDevice_) > static_cast<Uint32>(audioRate_) * sizeof(std::int16_t)) return;
+  const auto samples = static_cast<std::size_t>(std::int64_t{audioRate_} * milliseconds / 1000);
+  std::vector<std::int16_t> wave(samples);
+  for (std::int16_t& sample : wave) {
+    sample = audioPhase_ * 2 < audioRate_ ? toneAmplitude : static_cast<std::int16_t>(-toneAmplitude);
+    audioPhase_ += hertz;
+    while (audioPhase_ >= audioRate_) audioPhase_ -= audioRate_;
+  }
+  SDL_QueueAudio(audioDevice_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
+  SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+// ---- the end ----
+
+void SdlHost::runEnded(const RunResult& result, const ScreenState& screen) {
+  if (result.kind != RunEndKind::error && result.kind != RunEndKind::breakStop) return;
+  std::string message = result.message;
+  if (message.empty())
+    message = result.kind == RunEndKind::breakStop ? std::string("*Break*")
+                                                   : std::string(errorMessage(result.errorCode.value_or(0)));
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+
+  // The final screen stays, message included, until a key or the close button.
+  drainEvents();
+  pending_.clear();
+  anyKeyPressed_ = false;
+  redrawNeeded_ = true;
+  for (;;) {
+    drainEvents();
+    if (closeRequested_ || anyKeyPressed_) return;
+    const std::uint64_t time = now();
+    if (frameDue(time)) showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
+    waitForEventUntil(nextWake(time));
+  }
+}
+
+}  // namespace zorv::sdl

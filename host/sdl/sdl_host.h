@@ -1,0 +1,84 @@
+#pragma once
+// The window host: the virtual screen in a resizable SDL2 window, the keyboard, the tones.
+// The program's logic stays a polling loop; this host lets an empty poll sleep until the next
+// frame is due or a key arrives, so an idle window costs next to nothing.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/host.h"
+#include "console/screen_image.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace zorv::sdl {
+
+class SdlHost final : public Host {
+public:
+  // Opens the window titled with the build's name; none, with the one line to show, when
+  // there is no display to open it on.
+  static std::unique_ptr<SdlHost> open(std::string_view buildName, std::string& failure);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  void pumpKeys(KeyBuffer& keys) override;
+  void pollFoundNothing(const ScreenState& screen) override;
+  void waitForKey(const ScreenState& screen) override;
+  void beforeFlush(KeyBuffer& keys, const ScreenState& screen) override;
+  void tone(int hertz, int milliseconds) override;
+  void runEnded(const RunResult& result, const ScreenState& screen) override;
+
+private:
+  SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
+
+  struct Key {
+    enum Kind : std::uint8_t { character, scanCode, breakRequest } kind;
+    std::uint8_t code;
+  };
+
+  void handle(const SDL_Event& event);
+  void drainEvents();
+  void waitForEventUntil(std::uint64_t deadline);
+  void deliverKeys(KeyBuffer& keys);
+  void endIfClosed() const;
+
+  bool frameDue(std::uint64_t now) const;
+  std::uint64_t nextWake(std::uint64_t now) const;
+  static bool blinkOn(std::uint64_t now);
+  void showFrame(const ScreenState& screen, bool textCursorShown, std::uint64_t now);
+  void present();
+  void toggleFullScreen();
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+
+  std::vector<Key> pending_;  // keys the platform has reported and the program not yet taken
+  bool closeRequested_ = false;
+  bool dropNextText_ = false;  // the press that just went down was delivered from its key-down
+  bool anyKeyPressed_ = false;
+
+  bool flushFollowedPoll_ = false;  // the polling loop empties the buffer after each poll
+  bool pollAwaitingFlush_ = false;  // a poll found nothing and no flush has come since
+  bool frameForced_ = true;         // a key was taken: show its effect now
+  bool redrawNeeded_ = true;        // the window lost its contents or changed size
+  std::uint64_t checkedBlinkPhase_ = ~std::uint64_t{0};
+
+  ScreenImage image_;
+  std::vector<std::uint32_t> shown_;
+  int shownWidth_ = 0;
+
+  std::uint32_t audioDevice_ = 0;
+  bool audioTried_ = false;
+  int audioRate_ = 0;
+  int audioPhase_ = 0;  // of the square wave, in 1/audioRate_ of a period
+};
+
+}  // namespace zorv::sdl
