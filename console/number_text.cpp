@@ -1,1 +1,195 @@
-// Implementation follows.
+#include "console/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "console/big_natural.h"
+
+namespace zorv {
+
+namespace {
+
+// 2^twos x 10^tens >= 1, decided on exact integers.
+bool atLeastOne(int twos, int tens) {
+  BigNatural left = BigNatural::powerOfTen(std::max(tens, 0));
+  left.shiftLeft(std::max(twos, 0));
+  BigNatural right = BigNatural::powerOfTen(std::max(-tens, 0));
+  right.shiftLeft(std::max(-twos, 0));
+  return left >= right;
+}
+
+// Digits kept down to some place of a value: the value is digits x 10^lastPower. Empty digits
+// stand for 0; otherwise the first digit is not 0.
+struct KeptDigits {
+  std::string digits;
+  int lastPower = 0;
+};
+
+void addOneToLastDigit(std::string& digits) {
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return;
+    }
+    *it = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+// N cut at the digit standing for 10^place: the first dropped digit decides, 5 and up carry.
+KeptDigits cutAtPlace(const DecimalDigits& n, int place) {
+  const std::string all = std::to_string(n.digits);
+  if (place <= n.lastDigitPower) {
+    return {all + std::string(static_cast<std::size_t>(n.lastDigitPower - place), '0'), place};
+  }
+  const auto dropped = static_cast<std::size_t>(place - n.lastDigitPower);
+  if (dropped > all.size()) return {"", place};
+  std::string kept = all.substr(0, all.size() - dropped);
+  if (all[all.size() - dropped] >= '5') addOneToLastDigit(kept);
+  return {kept, place};
+}
+
+KeptDigits cutToSignificant(const DecimalDigits& n, int significant) {
+  const int length = static_cast<int>(std::to_string(n.digits).size());
+  return cutAtPlace(n, n.lastDigitPower + length - significant);
+}
+
+std::string twoDigitExponent(int exponent) {
+  std::string text = exponent < 0 ? "-" : "+";
+  const std::string digits = std::to_string(std::abs(exponent));
+  if (digits.size() < 2) text += '0';
+  return text + digits;
+}
+
+// One template field: an optional "+", p positions before the point in all, q decimals.
+struct Field {
+  bool plus = false;
+  int positions = 0;
+  bool point = false;
+  int decimals = 0;
+  std::size_t length = 0;  // characters of the template it covers
+};
+
+bool isFieldAt(std::string_view t, std::size_t i) {
+  if (i < t.size() && t[i] == '#') return true;
+  return i + 1 < t.size() && t[i] == '+' && t[i + 1] == '#';
+}
+
+Field readField(std::string_view t, std::size_t start) {
+  Field field;
+  std::size_t i = start;
+  if (t[i] == '+') {
+    field.plus = true;
+    field.positions = 1;
+    ++i;
+  }
+  for (; i < t.size() && t[i] == '#'; ++i) ++field.positions;
+  if (i + 1 < t.size() && t[i] == '.' && t[i + 1] == '#') {
+    field.point = true;
+    for (++i; i < t.size() && t[i] == '#'; ++i) ++field.decimals;
+  }
+  field.length = i - start;
+  return field;
+}
+
+std::string exponentForm(Single v, const Field& field, const std::string& sign) {
+  const int before = std::max(field.positions - 1, 1);
+  const int significant = before + field.decimals;
+  KeptDigits kept = cutToSignificant(decimalDigits(v), significant);
+  if (static_cast<int>(kept.digits.size()) > significant) {  // the carry made "1" and zeros
+    kept.digits.pop_back();
+    ++kept.lastPower;
+  }
+  std::string text = "%" + sign + kept.digits.substr(0, static_cast<std::size_t>(before));
+  if (field.point) text += "." + kept.digits.substr(static_cast<std::size_t>(before));
+  return text + "E" + twoDigitExponent(kept.lastPower + field.decimals);
+}
+
+std::string formatField(Single v, const Field& field) {
+  const int p = field.positions, q = field.decimals;
+  const KeptDigits kept = v.isZero() ? KeptDigits{"", -q} : cutAtPlace(decimalDigits(v), -q);
+  const auto decimals = static_cast<std::size_t>(q);
+  std::string integer, fraction;
+  if (kept.digits.size() > decimals) {
+    integer = kept.digits.substr(0, kept.digits.size() - decimals);
+    fraction = kept.digits.substr(kept.digits.size() - decimals);
+  } else {
+    integer = "0";
+    fraction = std::string(decimals - kept.digits.size(), '0') + kept.digits;
+  }
+  const std::string sign = v.isNegative() ? "-" : field.plus ? "+" : "";
+  const int needed = static_cast<int>(integer.size() + sign.size());
+  if (needed - p > 4) return exponentForm(v, field, field.plus || v.isNegative() ? sign : " ");
+  std::string text = needed <= p ? std::string(static_cast<std::size_t>(p - needed), ' ') : "%";
+  text += sign + integer;
+  if (field.point) text += "." + fraction;
+  return text;
+}
+
+}  // namespace
+
+DecimalDigits decimalDigits(Single v) {
+  const float magnitude = std::fabs(v.value());
+  int e = 0;
+  const float fraction = std::frexp(magnitude, &e);  // magnitude = fraction x 2^e, 2^(e-1) <= it < 2^e
+  // Every float is a whole number of 2^(e-24), subnormal ones included.
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+  const int twos = e - 24;
+
+  // The smallest k with 2^(e-1) x 10^k >= 2^24; the estimate is off by one at most.
+  int k = static_cast<int>(std::ceil((25 - e) * 0.30102999566398120));
+  while (!atLeastOne(e - 25, k)) ++k;
+  while (atLeastOne(e - 25, k - 1)) --k;
+
+  // |v| x 10^k as a fraction of whole numbers
+  BigNatural numerator = BigNatural::powerOfTen(std::max(k, 0));
+  numerator.multiplySmall(static_cast<std::uint32_t>(mantissa)).shiftLeft(std::max(twos, 0));
+  BigNatural denominator = BigNatural::powerOfTen(std::max(-k, 0));
+  denominator.shiftLeft(std::max(-twos, 0));
+  return {divideRounded(numerator, denominator), -k};
+}
+
+std::string formatWithTemplate(std::string_view templateText, std::span<const Single> values) {
+  std::string result;
+  bool hasField = false;
+  for (std::size_t i = 0; i < templateText.size(); ++i) hasField = hasField || isFieldAt(templateText, i);
+  std::size_t next = 0;
+  std::size_t i = 0;
+  while (i < templateText.size()) {
+    if (isFieldAt(templateText, i)) {
+      if (next == values.size()) break;
+      const Field field = readField(templateText, i);
+      result += formatField(values[next++], field);
+      i += field.length;
+    } else {
+      result += templateText[i++];
+    }
+    if (i == templateText.size() && hasField && next < values.size()) i = 0;
+  }
+  return result;
+}
+
+std::string plainNumberText(Single v) {
+  if (v.isZero()) return " 0";
+  const std::string sign = v.isNegative() ? "-" : " ";
+  KeptDigits kept = cutToSignificant(decimalDigits(v), 7);
+  while (kept.digits.size() > 1 && kept.digits.back() == '0') {
+    kept.digits.pop_back();
+    ++kept.lastPower;
+  }
+  const std::string& d = kept.digits;
+  const int n = static_cast<int>(d.size());
+  const int x = kept.lastPower;
+  if (x >= -7 && x + n <= 7) {
+    const int p = x + n;
+    if (p <= 0) return sign + "." + std::string(static_cast<std::size_t>(-p), '0') + d;
+    if (p >= n) return sign + d + std::string(static_cast<std::size_t>(p - n), '0');
+    return sign + d.substr(0, static_cast<std::size_t>(p)) + "." + d.substr(static_cast<std::size_t>(p));
+  }
+  std::string text = sign + d.substr(0, 1);
+  if (n > 1) text += "." + d.substr(1);
+  return text + "E" + twoDigitExponent(x + n - 1);
+}
+
+}  // namespace zorv

@@ -1,0 +1,40 @@
+#pragma once
+// Exact unsigned integers of any size, for the few conversions between binary and decimal that
+// must not round on the way.
+
+#include <compare>
+#include <cstdint>
+#include <vector>
+
+namespace zorv {
+
+class BigNatural {
+public:
+  BigNatural() = default;
+  explicit BigNatural(std::uint64_t v);
+  static BigNatural powerOfTen(int n);  // n >= 0
+
+  BigNatural& multiplySmall(std::uint32_t factor);
+  BigNatural& shiftLeft(int bits);                 // bits >= 0
+  BigNatural& subtract(const BigNatural& smaller);  // smaller <= *this
+
+  int bitLength() const;
+  bool isZero() const { return limbs_.empty(); }
+
+  friend std::strong_ordering operator<=>(const BigNatural& a, const BigNatural& b);
+  friend bool operator==(const BigNatural& a, const BigNatural& b) = default;
+
+private:
+  void trim();
+  std::vector<std::uint32_t> limbs_;  // least significant first, no leading zero limbs
+};
+
+// numerator / denominator rounded to the nearest integer, ties to even. The denominator is not 0
+// and the quotient fits 63 bits.
+std::uint64_t divideRounded(BigNatural numerator, const BigNatural& denominator);
+
+// numerator / denominator (both non-zero) rounded once to the nearest float, ties to even, on
+// the float grid including its subnormal part; infinity when it lies beyond the float range.
+float nearestFloat(const BigNatural& numerator, const BigNatural& denominator);
+
+}  // namespace zorv

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "console/errors.h"
+#include "console/single.h"
+
+namespace zorv {
+namespace {
+
+Single fromBits(std::uint32_t bits) { return Single(std::bit_cast<float>(bits)); }
+
+int failureCode(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FatalError& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+TEST(Single, RangeLimits) {
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(Single::largest), 0x7EFFFFFFu);
+  EXPECT_FLOAT_EQ(Single::largest, 1.701412e38f);
+  EXPECT_EQ(Single::smallest, std::ldexp(1.0f, -128));
+}
+
+struct RoundingCase {
+  const char* what;
+  std::uint32_t a, b;
+  char op;
+  std::uint32_t expected;
+};
+
+TEST(Single, EachOperationRoundsOnceToNearestEven) {
+  const RoundingCase cases[] = {
+      {"1 + 2^-24: a tie, stays on the even 1", 0x3F800000, 0x33800000, '+', 0x3F800000},
+      {"(1 + 2^-23) + 2^-24: a tie, goes up to even", 0x3F800001, 0x33800000, '+', 0x3F800002},
+      {"1 + 2^-24 + tiny: above the tie", 0x3F800000, 0x33800001, '+', 0x3F800001},
+      {"1 - 2^-25: a tie below 1, to the even 1", 0x3F800000, 0x33000000, '-', 0x3F800000},
+      {"1 - 3 x 2^-26: nearer 1 - 2^-24", 0x3F800000, 0x33400000, '-', 0x3F7FFFFF},
+      {"(1 + 2^-23)^2 drops 2^-46", 0x3F800001, 0x3F800001, '*', 0x3F800002},
+      {"(1 + 2^-23)(1 + 2^-23 x 3): 1 + 2^-21 + 3 x 2^-46", 0x3F800001, 0x3F800003, '*', 0x3F800004},
+      {"1 / 3", 0x3F800000, 0x40400000, '/', 0x3EAAAAAB},
+      {"2 / 3", 0x40000000, 0x40400000, '/', 0x3F2AAAAB},
+      {"16777216 + 1: tie to even", 0x4B800000, 0x3F800000, '+', 0x4B800000},
+      {"16777216 + 3: tie to even, up", 0x4B800000, 0x40400000, '+', 0x4B800002},
+  };
+  for (const RoundingCase& c : cases) {
+    const Single a = fromBits(c.a), b = fromBits(c.b);
+    Single r;
+    switch (c.op) {
+      case '+': r = a + b; break;
+      case '-': r = a - b; break;
+      case '*': r = a * b; break;
+      default: r = a / b; break;
+    }
+    EXPECT_EQ(r.bits(), c.expected) << c.what;
+  }
+}
+
+TEST(Single, AgreesWithCorrectlyRoundedResultsOverManyValues) {
+  // Products and sums of two singles are exact in double or rounded there harmlessly, so
+  // double arithmetic rounded to single is the correctly rounded result.
+  std::uint32_t state = 12345;
+  auto nextFloat = [&state] {
+    state = state * 1664525u + 1013904223u;
+    const float mantissa = 1.0f + static_cast<float>(state >> 9) * std::ldexp(1.0f, -23);
+    const int exponent = static_cast<int>((state >> 3) % 41) - 20;
+    return std::ldexp((state & 1) ? -mantissa : mantissa, exponent);
+  };
+  for (int i = 0; i < 5000; ++i) {
+    const float a = nextFloat(), b = nextFloat();
+    const double da = a, db = b;
+    EXPECT_EQ((Single(a) + Single(b)).value(), static_cast<float>(da + db));
+    EXPECT_EQ((Single(a) - Single(b)).value(), static_cast<float>(da - db));
+    EXPECT_EQ((Single(a) * Single(b)).value(), static_cast<float>(da * db));
+    EXPECT_EQ((Single(a) / Single(b)).value(), static_cast<float>(da / db));
+  }
+}
+
+TEST(Single, OverflowAboveTheLargest) {
+  const Single largest(Single::largest);
+  EXPECT_EQ((largest * Single(1)).value(), Single::largest);
+  EXPECT_EQ((largest + Single(1)).value(), Single::largest);
+  EXPECT_EQ(failureCode([&] { (void)(largest + largest); }), ErrorCode::overflow);
+  EXPECT_EQ(failureCode([&] { (void)(-largest - largest); }), ErrorCode::overflow);
+  EXPECT_EQ(failureCode([&] { (void)(largest * Single(1.0000001f)); }), ErrorCode::overflow);
+  // Half a unit above the largest rounds to 2^127, beyond the range.
+  EXPECT_EQ(failureCode([&] { (void)(largest + Single(std::ldexp(1.0f, 103))); }), ErrorCode::overflow);
+  EXPECT_EQ(failureCode([&] { (void)(largest / Single(0.5f)); }), ErrorCode::overflow);
+  EXPECT_EQ(failureCode([] { (void)Single::checked(std::ldexp(1.0f, 127)); }), ErrorCode::overflow);
+  EXPECT_EQ(failureCode([] { (void)Single::fromDouble(1e39); }), ErrorCode::overflow);
+}
+
+TEST(Single, BelowTheSmallestBecomesZeroWithoutSign) {
+  const Single smallest(Single::smallest);
+  EXPECT_EQ((smallest * Single(1)).value(), Single::smallest);
+  EXPECT_EQ((smallest * Single(2)).value(), 2 * Single::smallest);
+  EXPECT_TRUE((smallest * Single(0.5f)).isZero());
+  EXPECT_TRUE((smallest / Single(3)).isZero());
+  EXPECT_TRUE((Single(std::ldexp(1.0f, -100)) * Single(std::ldexp(1.0f, -100))).isZero());
+  EXPECT_EQ((Single(std::ldexp(-1.0f, -100)) * Single(std::ldexp(1.0f, -100))).bits(), 0u);
+  EXPECT_EQ((Single(3) * smallest - Single(2) * smallest - smallest).bits(), 0u);
+  EXPECT_TRUE(Single::checked(std::ldexp(1.0f, -129)).isZero());
+  EXPECT_TRUE(Single::fromDouble(1e-40).isZero());
+  EXPECT_EQ(Single::fromDouble(16777217.0).value(), 16777216.0f);
+}
+
+TEST(Single, NoNegativeZero) {
+  EXPECT_EQ(Single(-0.0f).bits(), 0u);
+  EXPECT_EQ((-Single()).bits(), 0u);
+  EXPECT_EQ((Single(-1) + Single(1)).bits(), 0u);
+  EXPECT_EQ((Single(1) - Single(1)).bits(), 0u);
+  EXPECT_EQ((Single(0) * Single(-1)).bits(), 0u);
+  EXPECT_EQ((Single(0) / Single(-5)).bits(), 0u);
+  EXPECT_FALSE(Single(0).isNegative());
+}
+
+TEST(Single, DivisionByZero) {
+  EXPECT_EQ(failureCode([] { (void)(Single(1) / Single(0)); }), ErrorCode::divisionByZero);
+  EXPECT_EQ(failureCode([] { (void)(Single(0) / Single(0)); }), ErrorCode::divisionByZero);
+  EXPECT_EQ(failureCode([] { (void)(Single(-3) / Single(-0.0f)); }), 11);
+}
+
+}  // namespace
+}  // namespace zorv
