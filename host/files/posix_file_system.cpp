@@ -266,7 +266,7 @@ bool fitsShortName(const std::string& name) {
        extension.find('.') != std::string::npos))
     return false;
   for (char c : name)
-    if (static_cast<unsigned char>(c) < 32 || c == '/' || c == '\\' || c == ':') return false;
+    if (static_cast<unsigned char>(c) < 32 || c == '/' || c == '\\') return false;
   return true;
 }
 
