@@ -91,7 +91,7 @@ TEST(KeyScript, ErrorsNameLineAndColumn) {
       {"<Up> ]", 1, 6},                        // ] without [
       {"[ ]", 1, 1},                           // empty group
       {"abc", 1, 1},                           // a bare word
-      {"<Up>\n\u00e9\u00e9 x", 2, 4},          // columns count characters, not bytes
+      {"<Up>\n\"\u00e9\u00e9\" x", 2, 6},      // columns count characters, not bytes
   };
   for (const Case& c : cases) {
     try {

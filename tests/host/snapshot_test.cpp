@@ -80,7 +80,8 @@ TEST_F(SnapshotFixture, GraphicsScreenShowsOneDigitPerPixel) {
   EXPECT_NE(json.find("\"text\": null"), std::string::npos);
   EXPECT_NE(json.find("\"3" + std::string(319, '0') + "\""), std::string::npos);
   EXPECT_NE(json.find("\"" + std::string(319, '0') + "2\""), std::string::npos);
-  EXPECT_EQ(json.find(std::string(321, '0')), std::string::npos);
+  const std::size_t pixels = json.find("\"pixels\": [");
+  EXPECT_EQ(json.substr(pixels, json.find(']', pixels) - pixels).find(std::string(321, '0')), std::string::npos);
 }
 
 TEST_F(SnapshotFixture, HighResolutionRowsAre640Wide) {
@@ -106,7 +107,7 @@ TEST_F(SnapshotFixture, StateFieldsPointsFontAndTones) {
   EXPECT_NE(json.find("\"tones\": 2\n}"), std::string::npos);
   const std::size_t points = json.find("\"points\": [");
   const std::size_t pointsEnd = json.find("]\n  }", points);
-  EXPECT_EQ(std::count(json.begin() + points, json.begin() + pointsEnd, '\n'), 501);
+  EXPECT_EQ(std::count(json.begin() + points, json.begin() + pointsEnd, '['), 1 + 501);
   const std::size_t font = json.find("\"font\": \"") + 9;
   const std::size_t fontEnd = json.find('"', font);
   ASSERT_EQ(fontEnd - font, 4096u);
