@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "console/big_natural.h"
 
@@ -17,6 +18,38 @@ bool atLeastOne(int twos, int tens) {
   BigNatural right = BigNatural::powerOfTen(std::max(-tens, 0));
   right.shiftLeft(std::max(-twos, 0));
   return left >= right;
+}
+
+std::uint64_t powerOfTenUpTo18(int n) {
+  std::uint64_t p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+// value / 2^shift rounded to nearest, ties to even; shift from 0 to 63.
+std::uint64_t roundedShiftRight(std::uint64_t value, int shift) {
+  if (shift == 0) return value;
+  const std::uint64_t kept = value >> shift;
+  const std::uint64_t rest = value & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  return rest > half || (rest == half && (kept & 1u) != 0) ? kept + 1 : kept;
+}
+
+// The smallest k with 2^(e-1) x 10^k >= 2^24, for the binary exponent e of a value; found on
+// exact integers once per exponent (the floating estimate is off by one at most).
+int tenExponentFor(int e) {
+  constexpr int lowest = -160, highest = 160;
+  static const std::vector<int> table = [] {
+    std::vector<int> t;
+    for (int exponent = lowest; exponent <= highest; ++exponent) {
+      int k = static_cast<int>(std::ceil((25 - exponent) * 0.30102999566398120));
+      while (!atLeastOne(exponent - 25, k)) ++k;
+      while (atLeastOne(exponent - 25, k - 1)) --k;
+      t.push_back(k);
+    }
+    return t;
+  }();
+  return table[static_cast<std::size_t>(std::clamp(e, lowest, highest) - lowest)];
 }
 
 // Digits kept down to some place of a value: the value is digits x 10^lastPower. Empty digits
@@ -137,10 +170,21 @@ DecimalDigits decimalDigits(Single v) {
   const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
   const int twos = e - 24;
 
-  // The smallest k with 2^(e-1) x 10^k >= 2^24; the estimate is off by one at most.
-  int k = static_cast<int>(std::ceil((25 - e) * 0.30102999566398120));
-  while (!atLeastOne(e - 25, k)) ++k;
-  while (atLeastOne(e - 25, k - 1)) --k;
+  const int k = tenExponentFor(e);
+
+  // Most values of the status row need nothing wider than 64 bits.
+  if (k >= 0 && k <= 11 && twos <= 0 && twos > -64) {
+    const std::uint64_t scaled = mantissa * powerOfTenUpTo18(k);
+    return {roundedShiftRight(scaled, -twos), -k};
+  }
+  if (k < 0 && k >= -18 && twos >= 0 && twos <= 38) {
+    const std::uint64_t whole = mantissa << twos;
+    const std::uint64_t divisor = powerOfTenUpTo18(-k);
+    std::uint64_t n = whole / divisor;
+    const std::uint64_t twiceRest = 2 * (whole % divisor);
+    if (twiceRest > divisor || (twiceRest == divisor && (n & 1u) != 0)) ++n;
+    return {n, -k};
+  }
 
   // |v| x 10^k as a fraction of whole numbers
   BigNatural numerator = BigNatural::powerOfTen(std::max(k, 0));
