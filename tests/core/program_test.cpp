@@ -416,6 +416,36 @@ TEST_P(BothBuilds, ExclamationMarkEndsInOrderOnTheTextScreen) {
   EXPECT_EQ(r.state.nextSlot.value(), 2.0f);
 }
 
+TEST_P(BothBuilds, DeclinedFileCommandStillRedraws) {
+  EditorRun r(profile());
+  r.keys(" S").repeat(right, 3).keys("WN");
+  r.run();
+  EXPECT_EQ(r.state.keyText, "N");
+  EXPECT_EQ(r.state.cursorX.value(), 0.0f);  // on the last entry, by the redraw
+  EXPECT_EQ(r.screen().mode(), profile().graphicsMode);
+}
+
+TEST_P(BothBuilds, WrittenFigureReadsBackThroughTheDialogue) {
+  EditorRun r(profile());
+  r.keys(" S").repeat(right, 4).keys(std::string(1, lineKey())).keys("WYFIG.SHP\r@").repeat(left, 1);
+  r.keys("RYFIG.SHP\r");
+  r.run();
+  ASSERT_EQ(r.tc->files.files.count("FIG.SHP"), 1u);
+  EXPECT_EQ(r.screen().mode(), profile().graphicsMode);
+  EXPECT_EQ(r.state.nextSlot.value(), 3.0f);
+  EXPECT_EQ(r.state.points[2].code.value(), 1.0f);
+  EXPECT_EQ(r.state.points[2].x.value(), 40.0f);
+  EXPECT_EQ(r.state.cursorX.value(), 40.0f);  // the redraw after the read
+}
+
+TEST(ColourBuild, ConfirmedFileCommandReturnsInTheWantedColourSet) {
+  EditorRun r(colourProfile);
+  r.keys(" CWYFIG\r");
+  r.run();
+  EXPECT_EQ(r.screen().colourSet(), 0);
+  EXPECT_EQ(r.state.paletteIndex.value(), 0.0f);
+}
+
 TEST_P(BothBuilds, FullListRefusesPointsAndLinesWithAWarning) {
   EditorRun r(profile());
   r.keys(" " + std::string(499, 'S'));
