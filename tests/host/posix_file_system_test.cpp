@@ -1,0 +1,275 @@
+#include "host/files/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/errors.h"
+#include "shapefile/shape_commands.h"
+#include "support/test_host.h"
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+template <typename F>
+int failureOf(F&& f) {
+  try {
+    f();
+  } catch (const FatalError& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+class PosixFileSystemTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zorv-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    ::chmod(dir.c_str(), 0755);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  void put(const std::string& name, std::string_view text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  }
+  Bytes contents(const std::string& name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> entries() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  Bytes readAll(PosixFileSystem& files, const std::string& name) {
+    auto in = files.openInput(name);
+    Bytes bytes;
+    for (int b; (b = in->readByte()) >= 0;) bytes.push_back(static_cast<std::uint8_t>(b));
+    return bytes;
+  }
+  static bool runningAsRoot() { return ::geteuid() == 0; }
+
+  fs::path dir;
+};
+
+TEST_F(PosixFileSystemTest, WrittenFileAppearsOnlyOnCommit) {
+  PosixFileSystem files(dir.string());
+  put("OLD.SHP", "old");
+  {
+    auto out = files.createOutput("OLD.SHP");
+    out->write(bytesOf("new text"));
+    EXPECT_EQ(contents("OLD.SHP"), bytesOf("old"));
+    EXPECT_EQ(files.listFiles(), std::vector<std::string>{"OLD.SHP"}) << "the temporary file is hidden";
+    out->commit();
+    out->commit();
+  }
+  EXPECT_EQ(contents("OLD.SHP"), bytesOf("new text"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"});
+}
+
+TEST_F(PosixFileSystemTest, AbandonedFileLeavesTheOldOneAndNoTrace) {
+  PosixFileSystem files(dir.string());
+  put("OLD.SHP", "old");
+  {
+    auto out = files.createOutput("OLD.SHP");
+    out->write(bytesOf("half"));
+  }
+  EXPECT_EQ(contents("OLD.SHP"), bytesOf("old"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"});
+}
+
+TEST_F(PosixFileSystemTest, NonReplacingCommitNeverTakesAnExistingName) {
+  PosixFileSystem files(dir.string());
+  put("TAKEN", "old");
+  auto out = files.createOutput("TAKEN", false);
+  out->write(bytesOf("new"));
+  EXPECT_EQ(failureOf([&] { out->commit(); }), ErrorCode::tooManyFiles);
+  out.reset();
+  EXPECT_EQ(contents("TAKEN"), bytesOf("old"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"TAKEN"});
+
+  auto fresh = files.createOutput("FREE", false);
+  fresh->write(bytesOf("new"));
+  fresh->commit();
+  EXPECT_EQ(contents("FREE"), bytesOf("new"));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"FREE", "TAKEN"}));
+}
+
+TEST_F(PosixFileSystemTest, ListingShowsOrdinaryShortNamesSorted) {
+  for (const char* name : {"SHAPE1", "CUBE.SHP", "a.b", "BOX.SHP", "LONGFILENAME.TXT", "ABCDEFGHI", "A.B.C", "A.",
+                           "EXT.LONG", ".HIDDEN", "A B.C D", "TRAIL ", "\x01" "CTL"})
+    put(name, "x");
+  fs::create_directory(dir / "FOLDER");
+  fs::create_symlink(dir / "CUBE.SHP", dir / "LINK.SHP");
+  fs::create_symlink(dir / "FOLDER", dir / "LINKDIR");
+  fs::create_symlink(dir / "NOWHERE", dir / "DANGLING");
+  ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0);
+  PosixFileSystem files(dir.string());
+  EXPECT_EQ(files.listFiles(),
+            (std::vector<std::string>{"A B.C D", "BOX.SHP", "CUBE.SHP", "LINK.SHP", "SHAPE1", "a.b"}));
+}
+
+TEST_F(PosixFileSystemTest, ReadingTakesANameRegardlessOfCase) {
+  put("Cube.Shp", "abc");
+  PosixFileSystem files(dir.string());
+  EXPECT_EQ(readAll(files, "Cube.Shp"), bytesOf("abc"));
+  EXPECT_EQ(readAll(files, "CUBE.SHP"), bytesOf("abc"));
+  EXPECT_EQ(failureOf([&] { files.openInput("CUBE.SH"); }), ErrorCode::fileNotFound);
+}
+
+TEST_F(PosixFileSystemTest, ReadsLargeFilesWhole) {
+  std::string big(3 << 20, 'x');
+  big[12345] = '\0';
+  big.back() = 'y';
+  put("BIG", big);
+  PosixFileSystem files(dir.string());
+  EXPECT_EQ(readAll(files, "BIG"), bytesOf(big));
+}
+
+TEST_F(PosixFileSystemTest, OnlyOrdinaryFilesAreOpenedForReading) {
+  fs::create_directory(dir / "FOLDER");
+  ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "ZERO");
+  fs::create_symlink(dir / "FOLDER", dir / "LINKDIR");
+  PosixFileSystem files(dir.string());
+  for (const char* name : {"FOLDER", "PIPE", "ZERO", "LINKDIR"})
+    EXPECT_EQ(failureOf([&] { files.openInput(name); }), ErrorCode::badFileMode) << name;
+}
+
+TEST_F(PosixFileSystemTest, NamesOutsideTheDirectoryAreRefused) {
+  put("X", "x");
+  PosixFileSystem files(dir.string());
+  for (const char* name : {"", ".", "..", "../X", "A/B"}) {
+    EXPECT_EQ(failureOf([&] { files.openInput(name); }), ErrorCode::badFileNumber) << name;
+    EXPECT_EQ(failureOf([&] { files.createOutput(name); }), ErrorCode::badFileNumber) << name;
+  }
+}
+
+TEST_F(PosixFileSystemTest, WritingOverAFolderOrAPipeIsRefused) {
+  fs::create_directory(dir / "FOLDER");
+  ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0);
+  PosixFileSystem files(dir.string());
+  EXPECT_EQ(failureOf([&] { files.createOutput("FOLDER"); }), ErrorCode::tooManyFiles);
+  EXPECT_EQ(failureOf([&] { files.createOutput("PIPE"); }), ErrorCode::badFileMode);
+}
+
+TEST_F(PosixFileSystemTest, MissingDirectoryIsADriveWithoutDisk) {
+  PosixFileSystem files((dir / "GONE").string());
+  EXPECT_EQ(failureOf([&] { files.listFiles(); }), ErrorCode::diskNotReady);
+}
+
+TEST_F(PosixFileSystemTest, UnreadableFileIsADiskError) {
+  if (runningAsRoot()) GTEST_SKIP() << "permissions do not stop root";
+  put("SECRET", "x");
+  ::chmod((dir / "SECRET").c_str(), 0);
+  PosixFileSystem files(dir.string());
+  EXPECT_EQ(failureOf([&] { files.openInput("SECRET"); }), ErrorCode::diskMediaError);
+}
+
+TEST_F(PosixFileSystemTest, ReadOnlyDirectoryRefusesTheNewFile) {
+  if (runningAsRoot()) GTEST_SKIP() << "permissions do not stop root";
+  put("OLD.SHP", "old");
+  ::chmod(dir.c_str(), 0555);
+  PosixFileSystem files(dir.string());
+  EXPECT_EQ(failureOf([&] { files.createOutput("OLD.SHP"); }), ErrorCode::tooManyFiles);
+  ::chmod(dir.c_str(), 0755);
+  EXPECT_EQ(contents("OLD.SHP"), bytesOf("old"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"});
+}
+
+// A file-size limit applies to root as well: the write fails as on a full disk.
+TEST_F(PosixFileSystemTest, FullDiskLeavesTheOldFileIntact) {
+  put("OLD.SHP", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{300, 300};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    PosixFileSystem files(dir.string());
+    const int code = failureOf([&] {
+      auto out = files.createOutput("OLD.SHP");
+      const Bytes block(128, 'x');
+      for (int i = 0; i < 4; ++i) out->write(block);
+      out->commit();
+    });
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), ErrorCode::diskFull);
+  EXPECT_EQ(contents("OLD.SHP"), bytesOf("old"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"});
+}
+
+TEST_F(PosixFileSystemTest, WriteCommandPutsTheWorkedExampleOnDisk) {
+  PosixFileSystem files(dir.string());
+  test::TestHost host;
+  Console console(ScreenMode::colourGraphics, host, files);
+  console.screen.enterGraphicsScreen(1);
+  DrawingState state;
+  initDrawingState(state);
+  state.nextSlot = Single(3);
+  state.points[2] = {Single(1), Single(10), Single(-20), Single(30)};
+  host.keys("Y").keys("c:shape1\r");
+  writeShape(console, state, colourProfile);
+  Bytes expected = bytesOf(" 3 \r\n 0  0  0  0 \r\n 1  10 -20  30 \r\n 0  0  0  0 \r\n\x1a");
+  expected.resize(128, 0);
+  EXPECT_EQ(contents("shape1"), expected);
+
+  host.keys("Y").keys("SHAPE1\r");
+  DrawingState loaded;
+  initDrawingState(loaded);
+  readShape(console, loaded, highResolutionProfile);
+  EXPECT_EQ(loaded.points[2].x, Single(20));
+  EXPECT_EQ(console.screen.mode(), ScreenMode::colourGraphics);
+}
+
+struct ErrnoCase {
+  int error;
+  FileAccess access;
+  int code;
+};
+
+TEST(PosixErrorMapping, HostErrorsReadAsTheProgramsMessages) {
+  const ErrnoCase cases[] = {
+      {ENOSPC, FileAccess::write, ErrorCode::diskFull},        {EFBIG, FileAccess::write, ErrorCode::diskFull},
+      {EDQUOT, FileAccess::finish, ErrorCode::diskFull},       {ENOSPC, FileAccess::create, ErrorCode::diskFull},
+      {EROFS, FileAccess::create, ErrorCode::diskWriteProtect}, {EROFS, FileAccess::write, ErrorCode::diskWriteProtect},
+      {EIO, FileAccess::write, ErrorCode::deviceIoError},      {EIO, FileAccess::finish, ErrorCode::deviceIoError},
+      {EIO, FileAccess::read, ErrorCode::diskMediaError},      {EIO, FileAccess::open, ErrorCode::diskMediaError},
+      {EIO, FileAccess::create, ErrorCode::diskMediaError},    {EACCES, FileAccess::create, ErrorCode::tooManyFiles},
+      {EPERM, FileAccess::create, ErrorCode::tooManyFiles},    {EMFILE, FileAccess::create, ErrorCode::tooManyFiles},
+      {ENFILE, FileAccess::create, ErrorCode::tooManyFiles},   {ENAMETOOLONG, FileAccess::create, ErrorCode::tooManyFiles},
+      {EACCES, FileAccess::open, ErrorCode::diskMediaError},   {ENOENT, FileAccess::open, ErrorCode::fileNotFound},
+      {EISDIR, FileAccess::read, ErrorCode::badFileMode},      {EBADF, FileAccess::write, ErrorCode::deviceIoError},
+      {ENOENT, FileAccess::directory, ErrorCode::diskNotReady}, {EACCES, FileAccess::directory, ErrorCode::diskMediaError},
+  };
+  for (const ErrnoCase& c : cases)
+    EXPECT_EQ(errorCodeForErrno(c.error, c.access), c.code) << "errno " << c.error << " access " << static_cast<int>(c.access);
+}
+
+}  // namespace
+}  // namespace zorv
