@@ -9,6 +9,9 @@ namespace zorv::script {
 
 namespace {
 
+// Enough for any wait a script means; keeps every run short.
+constexpr long maxIdlePolls = 1000000;
+
 struct NamedKey {
   std::string_view name;
   ScriptKey key;
@@ -179,7 +182,7 @@ private:
     if (name == "code" || name == "scan" || name == "idle") {
       if (words.size() != 2) throw KeyScriptError(open.line, open.column, "<" + name + " N> takes one number");
       const long low = name == "code" ? 1 : 0;
-      const long high = name == "code" || name == "scan" ? 255 : 1000000000;
+      const long high = name == "code" || name == "scan" ? 255 : maxIdlePolls;
       const long n = number(words[1].first, open.line, words[1].second, low, high);
       if (name == "code") return {{charKey(static_cast<std::uint8_t>(n))}, 0};
       if (name == "scan") return {{scanKey(static_cast<std::uint8_t>(n))}, 0};

@@ -22,7 +22,11 @@ namespace zorv::script {
 namespace {
 
 bool readAll(std::istream& in, std::string& text) {
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return false;  // a directory, for one
+  }
   return !in.bad();
 }
 

@@ -84,6 +84,7 @@ TEST(KeyScript, ErrorsNameLineAndColumn) {
       {"<code>", 1, 1},                        // number missing
       {"<code 1 2>", 1, 1},
       {"<idle x>", 1, 7},
+      {"<idle 1000001>", 1, 7},
       {"<Up", 1, 1},                           // unclosed name
       {"  [ <Up>", 1, 3},                      // unclosed group
       {"[ <Up> [ <Down> ] ]", 1, 8},           // nested group
