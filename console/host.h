@@ -17,6 +17,7 @@ struct RunResult {
   std::optional<int> endStatus;  // 0 orderly, 3 error or break; none while running
   std::optional<int> errorCode;  // the fatal error's code
   std::string message;           // the stop's message line as the screen shows it; empty otherwise
+  std::string rescue;            // where the stop saved the figure ("Figure saved in ..."), if it tried
 };
 
 class Host {

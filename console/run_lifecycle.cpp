@@ -23,13 +23,13 @@ void writeBreakMessage(ScreenState& screen) {
 
 void writeOrderlyEnd(ScreenState& screen) { screen.writeLine(""); }
 
-RunResult orderlyEndResult() { return {RunEndKind::end, 0, std::nullopt, {}}; }
+RunResult orderlyEndResult() { return {RunEndKind::end, 0, std::nullopt, {}, {}}; }
 RunResult fatalErrorResult(const FatalError& error) {
   std::string message(errorMessage(error.code));
   message += " at address ";
   message += error.location.text();
-  return {RunEndKind::error, 3, error.code, std::move(message)};
+  return {RunEndKind::error, 3, error.code, std::move(message), {}};
 }
-RunResult breakStopResult() { return {RunEndKind::breakStop, 3, std::nullopt, "*Break*"}; }
+RunResult breakStopResult() { return {RunEndKind::breakStop, 3, std::nullopt, "*Break*", {}}; }
 
 }  // namespace zorv

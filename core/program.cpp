@@ -5,6 +5,7 @@
 #include "core/edit_loop.h"
 #include "core/help_screen.h"
 #include "core/program_step.h"
+#include "core/rescue.h"
 #include "geometry/redraw.h"
 #include "geometry/rotation.h"
 #include "shapefile/shape_commands.h"
@@ -12,13 +13,6 @@
 namespace zorv {
 
 namespace {
-
-// Called on a fatal error or a break stop, just before the stop writes its message.
-void beforeStopMessage(Console& console, const VariantProfile& profile, DrawingState& state) {
-  (void)console;
-  (void)profile;
-  (void)state;
-}
 
 // Carries out one state of the program flow and says which comes next. Only the start state
 // sets start values; every other transition keeps the whole drawing state.
@@ -63,13 +57,17 @@ RunResult runProgram(Console& console, const VariantProfile& profile, DrawingSta
     ProgramStep step{ProgramState::start};
     for (;;) step = runState(step, console, profile, state);
   } catch (const FatalError& error) {
-    beforeStopMessage(console, profile, state);
+    const std::string rescue = rescueFigure(console, profile, state);
     writeFatalErrorMessage(console.screen, error);
+    if (!rescue.empty()) console.screen.writeLine(rescue);
     result = fatalErrorResult(error);
+    result.rescue = rescue;
   } catch (const BreakStop&) {
-    beforeStopMessage(console, profile, state);
+    const std::string rescue = rescueFigure(console, profile, state);
     writeBreakMessage(console.screen);
+    if (!rescue.empty()) console.screen.writeLine(rescue);
     result = breakStopResult();
+    result.rescue = rescue;
   } catch (const OrderlyEnd&) {
     writeOrderlyEnd(console.screen);
     result = orderlyEndResult();
