@@ -79,30 +79,33 @@ public:
 
   KeyScript parse() {
     KeyScript script;
-    std::optional<Char> groupStart;
+    // Where the open group began; inGroup tells whether one is open.
+    bool inGroup = false;
+    Char groupStart{};
     ScriptItem group;
     while (skipBlankAndComments()) {
       const Char c = chars_[pos_];
       if (c.value == U'[') {
-        if (groupStart) throw KeyScriptError(c.line, c.column, "a group inside a group");
+        if (inGroup) throw KeyScriptError(c.line, c.column, "a group inside a group");
+        inGroup = true;
         groupStart = c;
         group = {};
         ++pos_;
       } else if (c.value == U']') {
-        if (!groupStart) throw KeyScriptError(c.line, c.column, "']' without '['");
-        if (group.keys.empty()) throw KeyScriptError(groupStart->line, groupStart->column, "an empty group");
+        if (!inGroup) throw KeyScriptError(c.line, c.column, "']' without '['");
+        if (group.keys.empty()) throw KeyScriptError(groupStart.line, groupStart.column, "an empty group");
         script.items.push_back(std::move(group));
         group = {};
-        groupStart.reset();
+        inGroup = false;
         ++pos_;
       } else if (c.value == U'"') {
         for (ScriptKey key : quoted()) {
-          if (groupStart) group.keys.push_back(key);
+          if (inGroup) group.keys.push_back(key);
           else script.items.push_back({{key}, 0});
         }
       } else if (c.value == U'<') {
         ScriptItem item = angled();
-        if (groupStart) {
+        if (inGroup) {
           if (item.keys.empty()) throw KeyScriptError(c.line, c.column, "<idle> inside a group");
           group.keys.insert(group.keys.end(), item.keys.begin(), item.keys.end());
         } else if (!item.keys.empty() || item.idlePolls > 0) {
@@ -112,7 +115,7 @@ public:
         throw KeyScriptError(c.line, c.column, "unexpected character; keys are \"text\", <Name> or [ group ]");
       }
     }
-    if (groupStart) throw KeyScriptError(groupStart->line, groupStart->column, "unclosed group");
+    if (inGroup) throw KeyScriptError(groupStart.line, groupStart.column, "unclosed group");
     return script;
   }
 
