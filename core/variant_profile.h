@@ -32,6 +32,8 @@ struct VariantProfile {
   bool redrawInStrokeColour;
   Single fileWriteFactor;
   Single fileReadFactor;
+  // The reader takes a record's coordinates through the cursor fields, which keep the last one.
+  bool readsRecordsThroughCursor;
   // Colour set on leaving the help screen; none where the build has no colour sets.
   std::optional<int> helpExitColourSet;
   // A confirmed file dialogue returns in colour set paletteIndex (colour build only).

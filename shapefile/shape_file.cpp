@@ -78,7 +78,7 @@ void writeShapeFile(ShapeFileWriter& writer, const DrawingState& state, const Va
 void readShapeFile(CharacterSource& source, DrawingState& state, const VariantProfile& profile) {
   const int count = recordCount(parseNumberField(source));
   state.nextSlot = Single(count < 1 ? 1 : count);
-  const bool throughCursor = profile.graphicsMode == ScreenMode::highResolutionGraphics;
+  const bool throughCursor = profile.readsRecordsThroughCursor;
   for (int s = 1; s <= count; ++s) {
     PointSlot& slot = state.points[s];
     if (throughCursor) {
