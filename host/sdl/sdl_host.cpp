@@ -1,6 +1,8 @@
 #include "host/sdl/sdl_host.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,19 +46,81 @@ void initialWindowSize(int& width, int& height) {
   }
 }
 
+// Starts SDL's video on the first window system that answers. SDL's stand-ins without a
+// screen (offscreen, dummy) do not count: they would run the program where no one sees it.
+// Libraries behind the drivers that fail may complain on standard error; they are kept quiet
+// here so that the caller's one line is all the user reads.
+bool openWindowSystem(std::string& tried) {
+  std::fflush(stderr);
+  const int savedStderr = dup(STDERR_FILENO);
+  const int devNull = ::open("/dev/null", O_WRONLY);
+  if (savedStderr >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
+  bool opened = false;
+  for (int i = 0; i < SDL_GetNumVideoDrivers() && !opened; ++i) {
+    const std::string driver = SDL_GetVideoDriver(i);
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      opened = true;
+    } else {
+      if (!tried.empty()) tried += "; ";
+      tried += driver + ": " + SDL_GetError();
+    }
+  }
+  std::fflush(stderr);
+  if (savedStderr >= 0 && devNull >= 0) dup2(savedStderr, STDERR_FILENO);
+  if (devNull >= 0) close(devNull);
+  if (savedStderr >= 0) close(savedStderr);
+  if (!opened) {
+    SDL_Quit();
+    if (tried.empty()) tried = "no window system driver";
+  }
+  return opened;
+}
+
+// True when the renderer draws with OpenGL computed on the processor (a virtual display, a
+// machine without a graphics driver). Such a renderer costs far more per frame than SDL's own
+// software renderer.
+bool isSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).find("opengl") == std::string_view::npos)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned glRenderer = 0x1F01;
+  const unsigned char* name = getString(glRenderer);
+  if (!name) return false;
+  const std::string_view text(reinterpret_cast<const char*>(name));
+  for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (text.find(soft) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer && !isSoftwareOpenGl(renderer)) return renderer;
+  if (renderer) SDL_DestroyRenderer(renderer);
+  // Straight to the window system's shared-memory images, not through OpenGL again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, std::string& failure) {
   const std::string name(buildName);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    failure = name + ": no display found (SDL: " + SDL_GetError() + "); set DISPLAY or WAYLAND_DISPLAY";
+  std::string tried;
+  if (!openWindowSystem(tried)) {
+    failure = name + ": no display found (SDL: " + tried + "); set DISPLAY or WAYLAND_DISPLAY";
     return nullptr;
   }
   int width = 0, height = 0;
   initialWindowSize(width, height);
   SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Renderer* renderer = window ? createRenderer(window) : nullptr;
   SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                                       textureWidth, textureHeight)
                                   : nullptr;
