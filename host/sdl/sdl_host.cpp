@@ -273,6 +273,11 @@ bool SdlHost::frameDue(std::uint64_t time) const {
 std::uint64_t SdlHost::nextWake(std::uint64_t time) const { return (time / blinkHalfPeriodMs + 1) * blinkHalfPeriodMs; }
 
 void SdlHost::pollFoundNothing(const ScreenState& screen) {
+  waitAfterEmptyPoll(screen);
+  keptForNextPoll_ = pending_.size();
+}
+
+void SdlHost::waitAfterEmptyPoll(const ScreenState& screen) {
   drainEvents();
   endIfClosed();
   if (!pending_.empty()) return;  // the next poll takes them
@@ -294,8 +299,16 @@ void SdlHost::pollFoundNothing(const ScreenState& screen) {
 }
 
 void SdlHost::beforeFlush(KeyBuffer& keys, const ScreenState& screen) {
+  // Keys that came while the poll slept are the next poll's, as they would be on a machine
+  // that ran passes all that time; those typed since the poll returned are discarded by the
+  // flush like the keyboard's, all but a break request, which stays for the next read.
   drainEvents();
-  deliverKeys(keys);
+  const auto typedSincePoll = pending_.begin() + static_cast<std::ptrdiff_t>(std::min(keptForNextPoll_, pending_.size()));
+  for (auto key = typedSincePoll; key != pending_.end(); ++key) {
+    if (key->kind == Key::breakRequest) keys.requestBreak();
+  }
+  pending_.erase(typedSincePoll, pending_.end());
+  keptForNextPoll_ = 0;
   if (!pollAwaitingFlush_) return;  // the poll took a key; its effect is shown after the command
   pollAwaitingFlush_ = false;
   flushFollowedPoll_ = true;

@@ -47,6 +47,7 @@ private:
   void drainEvents();
   void waitForEventUntil(std::uint64_t deadline);
   void deliverKeys(KeyBuffer& keys);
+  void waitAfterEmptyPoll(const ScreenState& screen);
   void endIfClosed() const;
 
   bool frameDue(std::uint64_t now) const;
@@ -61,6 +62,7 @@ private:
   SDL_Texture* texture_;
 
   std::vector<Key> pending_;  // keys the platform has reported and the program not yet taken
+  std::size_t keptForNextPoll_ = 0;  // of pending_, those that came before the last empty poll returned
   bool closeRequested_ = false;
   bool dropNextText_ = false;  // the press that just went down was delivered from its key-down
   bool anyKeyPressed_ = false;
