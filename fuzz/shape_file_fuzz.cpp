@@ -1,0 +1,94 @@
+// readShapeFile over arbitrary bytes in both builds: the point list is never left, nextSlot stays a
+// whole number from 1 to 500, and what is read can be written and read back to the same count.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "console/errors.h"
+#include "core/drawing_state.h"
+#include "core/variant_profile.h"
+#include "fuzz_check.h"
+#include "shapefile/shape_file.h"
+
+namespace {
+
+class BytesInput : public zorv::InputFile {
+public:
+  explicit BytesInput(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  int readByte() override { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
+
+private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+class BytesOutput : public zorv::OutputFile {
+public:
+  void write(std::span<const std::uint8_t> b) override { bytes.insert(bytes.end(), b.begin(), b.end()); }
+  void commit() override {}
+  std::vector<std::uint8_t> bytes;
+};
+
+bool wholeSlotCount(zorv::Single nextSlot) {
+  const float v = nextSlot.value();
+  return v >= 1.0f && v <= static_cast<float>(zorv::highestSlot) && std::trunc(v) == v;
+}
+
+// Reads the file; false when the reader stopped the run (with one of its two messages).
+bool readInto(const std::vector<std::uint8_t>& bytes, zorv::DrawingState& state, const zorv::VariantProfile& profile) {
+  BytesInput input(bytes);
+  zorv::ShapeFileSource source(input);
+  try {
+    zorv::readShapeFile(source, state, profile);
+    return true;
+  } catch (const zorv::FatalError& e) {
+    ZORV_FUZZ_CHECK(e.code == zorv::ErrorCode::inputPastEnd || e.code == zorv::ErrorCode::overflow);
+    return false;
+  }
+}
+
+void readWriteReadBack(const std::vector<std::uint8_t>& bytes, const zorv::VariantProfile& profile) {
+  auto state = std::make_unique<zorv::DrawingState>();
+  zorv::initDrawingState(*state);
+  const bool complete = readInto(bytes, *state, profile);
+  ZORV_FUZZ_CHECK(wholeSlotCount(state->nextSlot));
+  if (!complete) return;
+
+  BytesOutput output;
+  zorv::ShapeFileWriter writer(output);
+  zorv::writeShapeFile(writer, *state, profile);
+  writer.complete();
+  ZORV_FUZZ_CHECK(!output.bytes.empty() && output.bytes.size() % zorv::fileBlockSize == 0);
+
+  auto again = std::make_unique<zorv::DrawingState>();
+  zorv::initDrawingState(*again);
+  // The high-resolution build halves and doubles: a value at the very top of the range may
+  // come back as "Overflow". A file it wrote never ends early.
+  BytesInput input(output.bytes);
+  zorv::ShapeFileSource source(input);
+  try {
+    zorv::readShapeFile(source, *again, profile);
+  } catch (const zorv::FatalError& e) {
+    ZORV_FUZZ_CHECK(e.code == zorv::ErrorCode::overflow);
+    return;
+  }
+  ZORV_FUZZ_CHECK(again->nextSlot == state->nextSlot);
+  const int count = static_cast<int>(state->nextSlot.value());
+  for (int s = 1; s <= count; ++s) {
+    // Stroke codes are written unscaled: 7 significant digits keep their sign and zero-ness.
+    ZORV_FUZZ_CHECK(again->points[s].code.isZero() == state->points[s].code.isZero());
+    ZORV_FUZZ_CHECK(again->points[s].code.isNegative() == state->points[s].code.isNegative());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::uint8_t> bytes(data, data + size);
+  readWriteReadBack(bytes, zorv::colourProfile);
+  readWriteReadBack(bytes, zorv::highResolutionProfile);
+  return 0;
+}
