@@ -1,0 +1,328 @@
+// Whole runs on a real directory that fails under them: a full disk, a read-only directory, a
+// directory taken away, a file that vanishes after the listing, names that are not ordinary
+// files, a file without read permission. Each run ends with its one message, the old file stays
+// as it was, no temporary file is left, and a figure that is not empty is rescued where the
+// directory still takes a file.
+//
+// Every run happens in a child process, so that a file-size limit or a change of user stays
+// there; the child reports the outcome through a pipe, which no file-size limit applies to.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/errors.h"
+#include "core/drawing_state.h"
+#include "core/program.h"
+#include "core/variant_profile.h"
+#include "host/files/posix_file_system.h"
+#include "support/test_host.h"
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t nobody = 65534;
+
+// Runs a callback just before the key item with the given 1-based number is handed out.
+class TriggerHost : public test::TestHost {
+public:
+  void at(int item, std::function<void()> action) {
+    triggerAt_ = item;
+    action_ = std::move(action);
+  }
+  void pumpKeys(KeyBuffer& buffer) override {
+    if (buffer.empty() && ++handedOut_ == triggerAt_ && action_) action_();
+    TestHost::pumpKeys(buffer);
+  }
+
+private:
+  int handedOut_ = 0;
+  int triggerAt_ = 0;
+  std::function<void()> action_;
+};
+
+struct Outcome {
+  int kind = -1;
+  int code = 0;
+  std::string rescue;
+  std::vector<std::string> rows;  // the text screen as the run left it, trailing blanks cut
+
+  // The row two below the message: the rescue line follows the stop's empty row.
+  std::string rowAfter(const std::string& message) const {
+    for (std::size_t r = 0; r + 2 < rows.size(); ++r)
+      if (rows[r].rfind(message, 0) == 0) return rows[r + 2];
+    return "message not found";
+  }
+};
+
+struct Scenario {
+  std::string keys;
+  std::function<void(TriggerHost&)> arrange;  // a trigger, if any
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+  bool asNobody = false;  // as another user when running as root, so that permissions hold
+};
+
+class FaultInjectionTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zorv-faults-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    top = pattern;
+    // Another user must reach the directory inside.
+    fs::permissions(top, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    dir = top / "work";
+    fs::create_directory(dir);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir, fs::perms::owner_all, ignored);
+    fs::remove_all(top, ignored);
+  }
+
+  void put(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+  std::string contents(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    std::error_code e;
+    for (const auto& entry : fs::directory_iterator(dir, e)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  bool strayTemporaryFile() const {
+    const auto names = entries();
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& n) { return n.find("zorv-tmp") != std::string::npos; });
+  }
+  static bool root() { return ::geteuid() == 0; }
+
+  // The other user needs the directory for itself; its modes are set after this.
+  void handDirectoryToNobody() {
+    if (!root()) return;
+    ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
+    for (const auto& entry : fs::directory_iterator(dir)) ::lchown(entry.path().c_str(), nobody, nobody);
+  }
+
+  Outcome run(const Scenario& scenario, const VariantProfile& profile = colourProfile) {
+    int channel[2];
+    EXPECT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    EXPECT_GE(child, 0);
+    if (child == 0) {
+      ::close(channel[0]);
+      runChild(scenario, profile, channel[1]);
+      ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
+
+    Outcome outcome;
+    std::istringstream lines(report);
+    std::string line;
+    if (std::getline(lines, line)) outcome.kind = std::atoi(line.c_str());
+    if (std::getline(lines, line)) outcome.code = std::atoi(line.c_str());
+    std::getline(lines, outcome.rescue);
+    while (std::getline(lines, line)) outcome.rows.push_back(line);
+    return outcome;
+  }
+
+  void runChild(const Scenario& scenario, const VariantProfile& profile, int out) {
+    if (scenario.asNobody && root() && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(101);
+    if (scenario.fileSizeLimit != RLIM_INFINITY) {
+      const rlimit limit{scenario.fileSizeLimit, scenario.fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(102);
+    }
+    PosixFileSystem files(dir.string());
+    TriggerHost host;
+    host.keys(scenario.keys);
+    if (scenario.arrange) scenario.arrange(host);
+    Console console(profile.graphicsMode, host, files);
+    auto state = std::make_unique<DrawingState>();
+    const RunResult result = runProgram(console, profile, *state);
+
+    std::string report = std::to_string(static_cast<int>(result.kind)) + "\n" +
+                         std::to_string(result.errorCode.value_or(0)) + "\n" + result.rescue + "\n";
+    for (int row = 1; row <= ScreenState::rows; ++row) {
+      std::string text;
+      for (int column = 1; column <= 80; ++column) text += static_cast<char>(console.screen.cellAt(row, column).character);
+      text.erase(text.find_last_not_of(' ') + 1);
+      report += text + "\n";
+    }
+    for (std::size_t done = 0; done < report.size();) {
+      const ssize_t n = ::write(out, report.data() + done, report.size() - done);
+      if (n <= 0) ::_exit(103);
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  fs::path top, dir;
+};
+
+const std::string leaveHelp = " ";
+const std::string onePoint = leaveHelp + "S";
+// A point and twenty lines: a shape file of three blocks.
+std::string longFigure() {
+  std::string keys = onePoint;
+  for (int i = 0; i < 20; ++i) keys += "1" + test::scan(77);
+  return keys;
+}
+
+std::string messageOf(int code) { return std::string(errorMessage(code)) + " at address "; }
+
+TEST_F(FaultInjectionTest, FullDiskDuringASaveKeepsTheOldFileAndLeavesNothingHalfWritten) {
+  put("OLD.SHP", "old");
+  // Room for one block and a half: neither the save nor the rescue of the same figure fits.
+  Scenario s;
+  s.keys = longFigure() + "WYOLD.SHP\r";
+  s.fileSizeLimit = 200;
+  const Outcome o = run(s);
+  EXPECT_EQ(o.kind, static_cast<int>(RunEndKind::error));
+  EXPECT_EQ(o.code, ErrorCode::diskFull);
+  EXPECT_EQ(o.rescue, "Figure not saved");
+  EXPECT_EQ(o.rowAfter(messageOf(ErrorCode::diskFull)), "Figure not saved");
+  EXPECT_EQ(contents("OLD.SHP"), "old");
+  EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"}) << "no rescue file in part, no temporary file";
+}
+
+TEST_F(FaultInjectionTest, ReadOnlyDirectoryRefusesTheSaveAndTheRescue) {
+  put("OLD.SHP", "old");
+  handDirectoryToNobody();
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  Scenario s;
+  s.keys = onePoint + "WYOLD.SHP\r";
+  s.asNobody = true;
+  const Outcome o = run(s);
+  EXPECT_EQ(o.code, ErrorCode::tooManyFiles);
+  EXPECT_EQ(o.rowAfter(messageOf(ErrorCode::tooManyFiles)), "Figure not saved");
+  EXPECT_EQ(contents("OLD.SHP"), "old");
+  EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"});
+}
+
+TEST_F(FaultInjectionTest, DirectoryRemovedDuringTheRunIsADriveWithoutItsDisk) {
+  Scenario s;
+  s.keys = onePoint + "WYA.SHP\r";
+  s.arrange = [this](TriggerHost& host) { host.at(3, [this] { fs::remove_all(dir); }); };  // before "W"
+  const Outcome o = run(s);
+  EXPECT_EQ(o.code, ErrorCode::diskNotReady);
+  EXPECT_EQ(o.rowAfter(messageOf(ErrorCode::diskNotReady)), "Figure not saved");
+  EXPECT_FALSE(fs::exists(dir));
+  EXPECT_EQ(std::vector<std::string>{}, [&] {
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(top)) left.push_back(e.path().filename().string());
+    return left;
+  }()) << "nothing written beside the directory";
+}
+
+TEST_F(FaultInjectionTest, FileThatVanishesAfterTheListingIsNotFoundAndTheFigureIsRescued) {
+  for (const VariantProfile* profile : {&colourProfile, &highResolutionProfile}) {
+    SCOPED_TRACE(std::string(profile->buildName));
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    put("CUBE.SHP", "old");
+    Scenario s;
+    s.keys = onePoint + "RYCUBE.SHP\r";
+    // The listing is on the screen while the name is typed: the file goes before its first letter.
+    s.arrange = [this](TriggerHost& host) { host.at(5, [this] { fs::remove(dir / "CUBE.SHP"); }); };
+    const Outcome o = run(s, *profile);
+    EXPECT_EQ(o.code, ErrorCode::fileNotFound);
+    ASSERT_FALSE(o.rows.empty());
+    EXPECT_EQ(o.rows[0], "CUBE    .SHP");
+    EXPECT_EQ(o.rowAfter(messageOf(ErrorCode::fileNotFound)), "Figure saved in RESCUE00.SHP");
+    EXPECT_EQ(entries(), std::vector<std::string>{"RESCUE00.SHP"});
+    EXPECT_EQ(contents("RESCUE00.SHP").substr(0, 5), " 2 \r\n");
+    EXPECT_EQ(contents("RESCUE00.SHP").size(), 128u);
+  }
+}
+
+struct OddNameCase {
+  const char* name;
+  int code;
+};
+
+TEST_F(FaultInjectionTest, NamesThatAreNotOrdinaryFilesEndWithBadFileModeWithoutHanging) {
+  const OddNameCase cases[] = {{"FOLDER", ErrorCode::badFileMode},
+                               {"PIPE", ErrorCode::badFileMode},
+                               {"ZERO", ErrorCode::badFileMode},
+                               {"DANGLING", ErrorCode::fileNotFound}};
+  for (const VariantProfile* profile : {&colourProfile, &highResolutionProfile}) {
+    for (const OddNameCase& c : cases) {
+      SCOPED_TRACE(std::string(profile->buildName) + " " + c.name);
+      fs::remove_all(dir);
+      fs::create_directory(dir);
+      put("CUBE.SHP", "old");
+      fs::create_directory(dir / "FOLDER");
+      ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0);
+      fs::create_symlink("/dev/zero", dir / "ZERO");
+      fs::create_symlink(dir / "NOWHERE", dir / "DANGLING");
+      Scenario s;
+      s.keys = onePoint + "RY" + c.name + "\r";
+      const Outcome o = run(s, *profile);
+      EXPECT_EQ(o.code, c.code);
+      EXPECT_EQ(o.rowAfter(messageOf(c.code)), "Figure saved in RESCUE00.SHP");
+      EXPECT_EQ(contents("CUBE.SHP"), "old");
+      EXPECT_TRUE(fs::is_regular_file(dir / "RESCUE00.SHP"));
+      EXPECT_FALSE(strayTemporaryFile());
+    }
+  }
+}
+
+TEST_F(FaultInjectionTest, SavingOverAFolderIsRefusedAndTheFigureRescued) {
+  fs::create_directory(dir / "FOLDER");
+  Scenario s;
+  s.keys = onePoint + "WYFOLDER\r";
+  const Outcome o = run(s);
+  EXPECT_EQ(o.code, ErrorCode::tooManyFiles);
+  EXPECT_EQ(o.rowAfter(messageOf(ErrorCode::tooManyFiles)), "Figure saved in RESCUE00.SHP");
+  EXPECT_TRUE(fs::is_directory(dir / "FOLDER"));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"FOLDER", "RESCUE00.SHP"}));
+}
+
+TEST_F(FaultInjectionTest, FileWithoutReadPermissionIsADiskErrorAndTheFigureIsRescued) {
+  put("SECRET.SHP", " 1 \r\n 0  0  0  0 \r\n\x1a");
+  handDirectoryToNobody();
+  fs::permissions(dir / "SECRET.SHP", fs::perms::none);
+  Scenario s;
+  s.keys = onePoint + "RYSECRET.SHP\r";
+  s.asNobody = true;
+  const Outcome o = run(s);
+  EXPECT_EQ(o.code, ErrorCode::diskMediaError);
+  EXPECT_EQ(o.rowAfter(messageOf(ErrorCode::diskMediaError)), "Figure saved in RESCUE00.SHP");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"RESCUE00.SHP", "SECRET.SHP"}));
+}
+
+TEST_F(FaultInjectionTest, AStopWithAnEmptyFigureWritesNoRescueFile) {
+  Scenario s;
+  s.keys = leaveHelp + "RY";  // nothing to list
+  const Outcome o = run(s);
+  EXPECT_EQ(o.code, ErrorCode::fileNotFound);
+  EXPECT_EQ(o.rescue, "");
+  EXPECT_EQ(o.rowAfter(messageOf(ErrorCode::fileNotFound)), "");
+  EXPECT_TRUE(entries().empty());
+}
+
+}  // namespace
+}  // namespace zorv
