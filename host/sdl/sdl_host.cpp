@@ -274,6 +274,8 @@ std::uint64_t SdlHost::nextWake(std::uint64_t time) const { return (time / blink
 
 void SdlHost::pollFoundNothing(const ScreenState& screen) {
   waitAfterEmptyPoll(screen);
+  // What came while the frame was shown is the next poll's too.
+  drainEvents();
   keptForNextPoll_ = pending_.size();
 }
 

@@ -199,6 +199,10 @@ def compare(shot, snapshot):
             if seen != rgb or max(rgb) <= 16:
                 mismatches += 1
     if mismatches:
+        if os.environ.get("ZORV_WINDOW_TEST_KEEP"):
+            path = os.path.join(os.environ["ZORV_WINDOW_TEST_KEEP"], f"mismatch-{time.time():.3f}.rgb")
+            with open(path, "wb") as f:
+                f.write(shot[2])
         return f"{mismatches} virtual pixels differ"
     shades = list(colour_of.values())
     if len(set(shades)) != len(shades):
@@ -227,6 +231,18 @@ def is_green(rgb):
 def is_cyan(rgb):
     r, g, b = rgb
     return g > 96 and b > 96 and r < g // 2
+
+
+def blinks(run, shown):
+    """None when screenshots over a few seconds find the mark both shown and not."""
+    states = set()
+    deadline = time.time() + 3
+    while time.time() < deadline and len(states) < 2:
+        shot = run.screenshot()
+        if shot:
+            states.add(shown(shot))
+        time.sleep(0.03)
+    return None if len(states) == 2 else f"only ever {'shown' if True in states else 'missing'}"
 
 
 # ---- the cases ----
@@ -280,7 +296,8 @@ class Suite:
         run = self.start(build)
         try:
             shot = None
-            problem = wait_for_screen(run, self.expect(build, ""))
+            help_screen = self.expect(build, "")
+            problem = wait_for_screen(run, help_screen)
             if problem is None:
                 shot = run.screenshot()
                 greens = sum(1 for vy in range(0, 200, 2) for vx in range(0, 640, 2)
@@ -289,19 +306,19 @@ class Suite:
                     problem = f"the help screen shows {greens} green samples"
             self.check(f"{build}: the help screen appears, green on black", problem)
 
+            # The text cursor mark blinks in its cell below the last line.
+            row, column = help_screen["screen"]["textRow"], help_screen["screen"]["textColumn"]
+            cell = [((column - 1) * 8 + gx, (row - 1) * 8 + gy) for gy in range(8) for gx in range(8)]
+            self.check(f"{build}: the text cursor blinks on the help screen",
+                       blinks(run, lambda shot: any(is_green(sample(shot, x, y, 640, 200)) for x, y in cell)))
+
             run.keys("space")
             self.check(f"{build}: a key brings the drawing screen", wait_for_screen(run, self.expect(build, '" "')))
 
             # The cursor blinks at the centre: seen in some frames, not in others.
             width = 320 if build == "ZORV" else 640
-            states = set()
-            deadline = time.time() + 3
-            while time.time() < deadline and len(states) < 2:
-                shot = run.screenshot()
-                if shot:
-                    states.add(max(sample(shot, width // 2, 100, width, 200)) > 16)
-                time.sleep(0.03)
-            self.check(f"{build}: the drawing cursor blinks", None if len(states) == 2 else f"only {states} seen")
+            self.check(f"{build}: the drawing cursor blinks",
+                       blinks(run, lambda shot: max(sample(shot, width // 2, 100, width, 200)) > 16))
 
             run.keys("S")
             snapshot = self.expect(build, '" " "S"')
@@ -318,6 +335,20 @@ class Suite:
                 if not is_cyan(rgb):
                     problem = f"the line starts in {rgb}, not cyan"
             self.check(f"{build}: arrows, S and {line_key} draw the line", problem)
+
+            # Another shape of window: the same picture, 4:3, between black bars.
+            run.xdotool("windowmove", "--sync", run.window, "0", "0")
+            run.xdotool("windowsize", "--sync", run.window, "1200", "600")
+            problem = wait_for_screen(run, snapshot)
+            if problem is None:
+                shot = run.screenshot()
+                width, height, raw = shot
+                bars = [raw[(y * width + x) * 3:(y * width + x) * 3 + 3] for y in range(0, height, 50)
+                        for x in (0, 10, width - 10, width - 1)]
+                if width != 1200 or any(max(p) > 16 for p in bars):
+                    problem = f"window {width}x{height}, bars not black"
+            self.check(f"{build}: a resized window letterboxes the picture", problem)
+            run.xdotool("windowsize", "--sync", run.window, "960", "720")
 
             run.keys("W", "Y")
             run.type("CUBE1")
@@ -376,7 +407,7 @@ class Suite:
             run.keys("space")
             code = run.wait_exit(5)
             self.check(f"{build}: after the break a key ends with exit code 0",
-                       None if code == 0 else f"exit code {code}")
+                       None if code == 0 else f"exit code {code}, standard error {run.stderr()!r}")
         finally:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
@@ -406,6 +437,8 @@ def main():
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display)
     env.pop("WAYLAND_DISPLAY", None)
+    # A sanitized build: the window system's libraries keep a little memory to the end.
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
     suite = Suite(os.path.abspath(args.bin_dir), env)
     try:
         for build in ("ZORV", "ZORVH"):
