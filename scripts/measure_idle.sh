@@ -73,7 +73,7 @@ try:
         frame = f"{first_frame * 1000:.0f} ms" if first_frame is not None else "not seen"
         print(f"{build}: first frame {frame} after start (upper bound: screenshot polling); "
               f"idle CPU, help screen {help_share:.2f}%, drawing screen {drawing_share:.2f}% of one core "
-              f"(goal: at most 2%)")
+              f"(goal: at most 2%)", flush=True)
 finally:
     xvfb.terminate()
     xvfb.wait()
