@@ -402,6 +402,7 @@ void SdlHost::runEnded(const RunResult& result, const ScreenState& screen) {
     message = result.kind == RunEndKind::breakStop ? std::string("*Break*")
                                                    : std::string(errorMessage(result.errorCode.value_or(0)));
   std::fprintf(stderr, "%s\n", message.c_str());
+  if (!result.rescue.empty()) std::fprintf(stderr, "%s\n", result.rescue.c_str());
   std::fflush(stderr);
 
   // The final screen stays, message included, until a key or the close button.
