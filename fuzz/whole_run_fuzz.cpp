@@ -69,10 +69,15 @@ std::string rescueName(int n) {
   return name;
 }
 
-// The scratch folder, in a private parent so that anything written beside it shows.
+// The scratch folder, in a private parent so that anything written beside it shows. The parent
+// lies in $ZORV_FUZZ_SCRATCH when set (the fuzz script removes that folder at its end, since
+// libFuzzer may end a process without running exit handlers).
 struct Scratch {
   Scratch() {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const char* given = std::getenv("ZORV_FUZZ_SCRATCH");
+    const fs::path base = given && *given       ? fs::path(given)
+                          : fs::exists("/dev/shm") ? fs::path("/dev/shm")
+                                                  : fs::temp_directory_path();
     std::string pattern = (base / "zorv-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     parent = pattern;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each
 # for a bounded time, all at once: scripts/fuzz.sh [seconds-per-target, default 60].
-# Corpora and findings go to a scratch folder ($ZORV_FUZZ_WORK, else a new temporary one), seeded
-# from fuzz/seeds and the end-to-end key scripts. Exits 1 when a target found something; the
-# input that broke it is kept there as crash-*, timeout-* or oom-*.
+# Corpora and findings go to a scratch folder ($ZORV_FUZZ_WORK, kept; else a new temporary one,
+# removed when nothing was found), seeded from fuzz/seeds and the end-to-end key scripts. Exits 1
+# when a target found something; the input that broke it is kept there as crash-*, timeout-* or
+# oom-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -12,6 +13,11 @@ zorv_ensure_packages cmake make g++ pkg-config libpng-dev clang-16 libclang-rt-1
 seconds="${1:-60}"
 work="${ZORV_FUZZ_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/zorv-fuzz-work-XXXXXX")}"
 targets=(number_field_fuzz shape_file_fuzz file_name_fuzz line_input_fuzz key_script_fuzz whole_run_fuzz)
+
+# The whole runs' scratch folders: in memory where there is room, always removed at the end.
+scratch="$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/zorv-fuzz-scratch-XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+export ZORV_FUZZ_SCRATCH="$scratch"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz_targets -j "$(nproc)" >/dev/null
@@ -53,4 +59,5 @@ for i in "${!targets[@]}"; do
     ls "$work/findings/$t" || true
   fi
 done
+if [ "$failed" = 0 ] && [ -z "${ZORV_FUZZ_WORK:-}" ]; then rm -rf "$work"; fi
 exit "$failed"
