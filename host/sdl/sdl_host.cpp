@@ -149,8 +149,11 @@ SdlHost::~SdlHost() {
   if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
   SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
-  SDL_Quit();
+  // The window and the window system are left to the end of the process. On X11, SDL wakes its
+  // own waits by sending an event to the window over a second connection; destroying the window
+  // can overtake the last of those, and closing that connection then reports the stale window
+  // as a fatal X error, exit code 1. The process ends right after this anyway.
+  SDL_HideWindow(window_);
 }
 
 // ---- keys and window events ----
