@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the suite, the key-script runs and the window tests,
-# then the suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
+# pass of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -14,3 +15,5 @@ ctest --preset release -j "$jobs"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+scripts/fuzz.sh 10
