@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the suite, the key-script runs and the window tests,
-# then the suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# pass of every fuzz target.
+# Builds everything and runs every test: the suite with the key-script runs and the window tests,
+# a short pass of every fuzz target, then the suite once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -12,8 +12,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
+scripts/fuzz.sh 10
+
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
-
-scripts/fuzz.sh 10
