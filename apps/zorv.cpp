@@ -1,26 +1,6 @@
 // The colour build in a window.
 
-#include <cstdio>
-#include <string>
-
-#include "console/console.h"
-#include "core/drawing_state.h"
-#include "core/program.h"
 #include "core/variant_profile.h"
-#include "host/files/posix_file_system.h"
-#include "host/sdl/sdl_host.h"
+#include "host/sdl/window_main.h"
 
-int main() {
-  const zorv::VariantProfile& profile = zorv::colourProfile;
-  std::string failure;
-  auto host = zorv::sdl::SdlHost::open(profile.buildName, failure);
-  if (!host) {
-    std::fprintf(stderr, "%s\n", failure.c_str());
-    return 1;
-  }
-  zorv::PosixFileSystem files(".");
-  zorv::Console console(profile.graphicsMode, *host, files);
-  zorv::DrawingState state;
-  zorv::runProgram(console, profile, state);
-  return 0;
-}
+int main() { return zorv::sdl::runInWindow(zorv::colourProfile); }
