@@ -63,6 +63,7 @@ public:
       placeCursor(cursor_);
       screen_.setCursorShape(insert_ ? TextCursorShape::halfBlock : TextCursorShape::underline);
       const std::string key = waitForKey(console_);
+      screen_.setCursorShape(TextCursorShape::hidden);
       const std::optional<int> code = editingCode(key);
       if (!code) {
         warningSound(console_);
@@ -195,7 +196,10 @@ private:
     const Cell at = cell(index);
     if (!visible(at)) return;
     screen_.moveTextCursor(at.row, at.column);
-    screen_.writeText(std::string_view(&c, 1));
+    // Written as text, code 7 would only sound and leave its cell and the cursor where they
+    // are; the line needs every character to take its cell.
+    const char shown = c == '\a' ? ' ' : c;
+    screen_.writeText(std::string_view(&shown, 1));
     if (at.row == textRows && at.column == screen_.columns()) --startRow_;
   }
 

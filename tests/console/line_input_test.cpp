@@ -21,7 +21,13 @@ const std::string left = scan(75), right = scan(77), end = scan(79), ctrlEnd = s
 class ShapeRecordingHost : public test::TestHost {
 public:
   void waitForKey(const ScreenState& screen) override { shapes.push_back(screen.cursorShape()); }
+  void tone(int hertz, int milliseconds) override {
+    TestHost::tone(hertz, milliseconds);
+    if (screen != nullptr) shapesDuringTones.push_back(screen->cursorShape());
+  }
   std::vector<TextCursorShape> shapes;
+  const ScreenState* screen = nullptr;
+  std::vector<TextCursorShape> shapesDuringTones;
 };
 
 struct LineInput {
@@ -157,6 +163,27 @@ TEST(ReadLine, CursorShapeFollowsInsertMode) {
   EXPECT_EQ(in.host.shapes[0], TextCursorShape::halfBlock);
   EXPECT_EQ(in.host.shapes[1], TextCursorShape::underline);
   EXPECT_EQ(in.console.screen.cursorShape(), TextCursorShape::underline);
+}
+
+TEST(ReadLine, CursorIsHiddenWhileAKeyIsHandled) {
+  LineInput in;
+  in.host.screen = &in.console.screen;
+  in.type({insert, f1, insert, up, "\r"});
+  EXPECT_EQ(in.read(), "");
+  EXPECT_EQ(in.host.shapesDuringTones,
+            std::vector<TextCursorShape>(4, TextCursorShape::hidden));  // two warnings, two tones each
+  EXPECT_EQ(in.console.screen.cursorShape(), TextCursorShape::underline);
+}
+
+TEST(ReadLine, BellCharacterInTheLastCellKeepsTheLineInPlace) {
+  LineInput in;
+  in.console.screen.moveTextCursor(24, 1);
+  // The code 7 takes the last cell of row 24; the screen scrolls and B starts the next row.
+  in.type({std::string(68, 'A') + "\aB\r"});
+  EXPECT_EQ(in.read(), std::string(68, 'A') + "\aB");
+  EXPECT_EQ(in.row(22), "File Name? " + std::string(68, 'A'));
+  EXPECT_EQ(in.row(23), "B");
+  EXPECT_EQ(in.console.screen.textRow(), 24);
 }
 
 TEST(ReadLine, LongLineWrapsAndEditingFollowsIt) {
