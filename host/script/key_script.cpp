@@ -45,7 +45,8 @@ std::vector<Char> decodeUtf8(std::string_view text) {
   std::vector<Char> chars;
   int line = 1;
   int column = 1;
-  std::size_t i = 0;
+  // Editors on some systems start UTF-8 files with a byte-order mark; it is no item.
+  std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < text.size()) {
     auto byte = static_cast<unsigned char>(text[i]);
     int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;

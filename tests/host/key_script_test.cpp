@@ -116,6 +116,12 @@ TEST(KeyScript, InvalidUtf8IsAnError) {
   }
 }
 
+TEST(KeyScript, LeadingByteOrderMarkIsNoItem) {
+  EXPECT_EQ(parseKeyScript("\xEF\xBB\xBF\"S\"").items, (std::vector<ScriptItem>{ch('S')}));
+  // Anywhere else it is a character without a code.
+  EXPECT_THROW(parseKeyScript("\"S\xEF\xBB\xBF\""), KeyScriptError);
+}
+
 TEST(KeyScript, MessageReadsWithPosition) {
   try {
     parseKeyScript("\n\n   <Nope>");
