@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "console/errors.h"
 
 namespace zorv {
@@ -12,6 +14,9 @@ struct NameCase {
   const char* name;  // the host's name, or nullptr when the run ends
   int failure = 0;
 };
+
+// Cases show by name in the test list.
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 
 class FileNameRule : public ::testing::TestWithParam<NameCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -58,6 +60,9 @@ struct EditCase {
   std::vector<std::string> keys;
   std::string result;
 };
+
+// Cases show by name in the test list.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadLineEdits : public ::testing::TestWithParam<EditCase> {};
 

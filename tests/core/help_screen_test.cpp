@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "editor_run.h"
 
 namespace zorv::test {
@@ -12,6 +14,9 @@ struct HelpCase {
   std::size_t lineCount;
   int enterLine;  // the Lessen line; the Increase line follows
 };
+
+// Cases show by name in the test list.
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.profile->buildName; }
 
 class HelpScreen : public ::testing::TestWithParam<HelpCase> {};
 

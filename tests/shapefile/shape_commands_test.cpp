@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "console/errors.h"
@@ -131,6 +133,9 @@ struct DeclineCase {
   bool read;
 };
 
+// Cases show by name in the test list.
+void PrintTo(const DeclineCase& c, std::ostream* os) { *os << c.name; }
+
 class FileCommandDeclined : public ::testing::TestWithParam<DeclineCase> {};
 
 TEST_P(FileCommandDeclined, ErasesTheQuestionAndTouchesNoFile) {
@@ -169,6 +174,9 @@ struct FailureCase {
   int expected;
   void (*arrange)(FaultyFileSystem&);
 };
+
+// Cases show by name in the test list.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FileCommandFailure : public ::testing::TestWithParam<FailureCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -214,6 +216,9 @@ struct CountCase {
   int recordsRead;
 };
 
+// Cases show by name in the test list.
+void PrintTo(const CountCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class ShapeFileCount : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(ShapeFileCount, IsItsIntegerPartHeldToThePointList) {
@@ -247,6 +252,9 @@ struct FailureCase {
   std::string bytes;
   int code;
 };
+
+// Cases show by name in the test list.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ShapeFileFailure : public ::testing::TestWithParam<FailureCase> {};
 
