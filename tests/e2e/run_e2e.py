@@ -15,7 +15,7 @@ An expect file is a JSON object with any of:
                                A string compared with a list of character codes compares the text
                                (trailing blanks ignored); {"$regex": r} matches such a text or a
                                string; an object deep-matches only the keys it names.
-  "files": {name: spec}        spec: {"hex": "..."} (blanks ignored), {"base64": "..."},
+  "files": {name: expectation}        expectation: {"hex": "..."} (blanks ignored), {"base64": "..."},
                                {"text": "..."} or null for a file that must not exist
   "onlyFiles": [names]         exactly these files are in the run's directory afterwards
   "png": {"scale": n}          also writes --png with --scale n and checks the PNG's size
@@ -143,14 +143,14 @@ def match(expected, actual, where):
         raise Mismatch(f"{where}: {actual!r}, expected {expected!r}")
 
 
-def expected_bytes(spec):
-    if "hex" in spec:
-        return bytes.fromhex("".join(spec["hex"].split()))
-    if "base64" in spec:
-        return base64.b64decode(spec["base64"])
-    if "text" in spec:
-        return spec["text"].encode("latin-1")
-    raise Mismatch(f"bad file expectation {spec!r}")
+def expected_bytes(expectation):
+    if "hex" in expectation:
+        return bytes.fromhex("".join(expectation["hex"].split()))
+    if "base64" in expectation:
+        return base64.b64decode(expectation["base64"])
+    if "text" in expectation:
+        return expectation["text"].encode("latin-1")
+    raise Mismatch(f"bad file expectation {expectation!r}")
 
 
 def png_size(path):
@@ -202,10 +202,10 @@ def run_case(replay, case_dir, build, keys, expect_path):
                         match(value, resolve(snapshot, path), path)
                     except Mismatch as e:
                         problems.append(str(e))
-        for name, spec in expect.get("files", {}).items():
+        for name, expectation in expect.get("files", {}).items():
             path = os.path.join(run_dir, name)
             try:
-                if spec is None:
+                if expectation is None:
                     if os.path.exists(path):
                         problems.append(f"file {name} exists, expected none")
                     continue
@@ -214,7 +214,7 @@ def run_case(replay, case_dir, build, keys, expect_path):
                     continue
                 with open(path, "rb") as f:
                     data = f.read()
-                want = expected_bytes(spec)
+                want = expected_bytes(expectation)
                 if data != want:
                     problems.append(f"file {name}: {data.hex(' ')}, expected {want.hex(' ')}")
             except Mismatch as e:
