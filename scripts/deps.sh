@@ -20,9 +20,16 @@ zorv_ensure_packages() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: $missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q >/dev/null
+    local log
+    log=$(mktemp)
     # shellcheck disable=SC2086
-    apt-get install -y -q --no-install-recommends $missing </dev/null >/dev/null
+    if ! { apt-get update -q && apt-get install -y -q --no-install-recommends $missing; } </dev/null >"$log" 2>&1; then
+      tail -n 20 "$log"
+      rm -f "$log"
+      echo "Could not install: $missing"
+      return 1
+    fi
+    rm -f "$log"
   else
     echo "Missing Debian packages: $missing"
     echo "Install them with: sudo apt-get install $missing"
