@@ -112,7 +112,15 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, std::string& failure) {
   const std::string name(buildName);
   std::string tried;
-  if (!openWindowSystem(tried)) {
+  // A display server that is still starting, or very busy, can refuse the first connection;
+  // a few tries a moment apart tell that from a machine without one.
+  bool opened = false;
+  for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+    if (attempt > 0) SDL_Delay(250);
+    tried.clear();
+    opened = openWindowSystem(tried);
+  }
+  if (!opened) {
     failure = name + ": no display found (SDL: " + tried + "); set DISPLAY or WAYLAND_DISPLAY";
     return nullptr;
   }
