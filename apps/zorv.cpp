@@ -1,6 +1,6 @@
 // The colour build in a window.
 
-#include "core/variant_profile.h"
+#include "model/variant_profile.h"
 #include "host/sdl/window_main.h"
 
 int main() { return zorv::sdl::runInWindow(zorv::colourProfile); }

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "console/console.h"
-#include "core/drawing_state.h"
-#include "core/edit_loop.h"
-#include "core/variant_profile.h"
+#include "model/drawing_state.h"
+#include "editor/edit_loop.h"
+#include "model/variant_profile.h"
 #include "geometry/redraw.h"
 #include "support/test_host.h"
 

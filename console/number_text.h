@@ -1,5 +1,6 @@
 #pragma once
-// The texts of numbers: the status row's template fields and the numbers of shape files.
+// The texts of numbers: fields under a template, as on the status row, and the numbers of shape
+// files.
 // Both are cut from one decimal digit step, so a value is rounded twice: first to N, then to
 // the digits shown.
 
@@ -22,8 +23,6 @@ DecimalDigits decimalDigits(Single v);
 
 // The values formatted under a template of "+###.##" and "##" fields and literal characters.
 std::string formatWithTemplate(std::string_view templateText, std::span<const Single> values);
-
-inline constexpr std::string_view statusLineTemplate = "+###.##:+###.##:+###.## S=## D=##";
 
 // The text of a number in a shape file: sign position, then 7 significant digits at most.
 std::string plainNumberText(Single v);

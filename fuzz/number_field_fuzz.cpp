@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "console/errors.h"
-#include "console/number_field.h"
+#include "shapefile/number_field.h"
 #include "fuzz_check.h"
 
 namespace {

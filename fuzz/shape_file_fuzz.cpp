@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "core/drawing_state.h"
-#include "core/variant_profile.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 #include "fuzz_check.h"
 #include "shapefile/shape_file.h"
 

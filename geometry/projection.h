@@ -2,8 +2,8 @@
 // From the drawing space to the drawing screen: the cursor's wrap-around band and a one-point
 // perspective with the viewer in front of the screen centre at viewDistance.
 
-#include "core/drawing_state.h"
-#include "core/variant_profile.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 namespace zorv {
 

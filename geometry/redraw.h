@@ -2,8 +2,8 @@
 // Rebuilds the drawing screen from the point list, each slot projected with the current view.
 
 #include "console/screen.h"
-#include "core/drawing_state.h"
-#include "core/variant_profile.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 namespace zorv {
 

@@ -3,17 +3,11 @@
 
 #include "console/screen.h"
 #include "console/single.h"
-#include "core/drawing_state.h"
-#include "core/variant_profile.h"
+#include "model/drawing_state.h"
+#include "model/rotation_plane.h"
+#include "model/variant_profile.h"
 
 namespace zorv {
-
-// The pair of coordinates a step turns: a is the first, b the second.
-enum class RotationPlane {
-  planeXY,  // Z key: x, y
-  planeYZ,  // X key: y, z
-  planeXZ,  // Y key: x, z
-};
 
 // One unit in the last place above the nearest values to cos 10 and sin 10 degrees: these two
 // decimals, not a computed cosine, give the figure its coordinates.

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "console/file_system.h"
-#include "console/number_field.h"
-#include "core/drawing_state.h"
-#include "core/variant_profile.h"
+#include "shapefile/number_field.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 namespace zorv {
 

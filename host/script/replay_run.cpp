@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "core/drawing_state.h"
-#include "core/program.h"
-#include "core/variant_profile.h"
+#include "model/drawing_state.h"
+#include "editor/program.h"
+#include "model/variant_profile.h"
 #include "host/files/posix_file_system.h"
 #include "host/script/key_script.h"
 #include "host/script/png_writer.h"

@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "console/host.h"
-#include "core/drawing_state.h"
-#include "core/variant_profile.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 namespace zorv::script {
 

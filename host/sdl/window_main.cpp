@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "core/drawing_state.h"
-#include "core/program.h"
+#include "model/drawing_state.h"
+#include "editor/program.h"
 #include "host/files/posix_file_system.h"
 #include "host/sdl/sdl_host.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A whole run of one build in a window: the body of both programs' main.
 
-#include "core/variant_profile.h"
+#include "model/variant_profile.h"
 
 namespace zorv::sdl {
 

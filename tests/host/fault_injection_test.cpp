@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "core/drawing_state.h"
-#include "core/program.h"
-#include "core/variant_profile.h"
+#include "model/drawing_state.h"
+#include "editor/program.h"
+#include "model/variant_profile.h"
 #include "host/files/posix_file_system.h"
 #include "support/test_host.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "shapefile/shape_commands.h"
+#include "editor/file_commands.h"
 #include "support/test_host.h"
 
 namespace zorv {

@@ -1,0 +1,63 @@
+# Fails when a source includes a header from a folder it may not use: the folders are floors, and
+# each may include only its own headers and those of the floors below it.
+#   cmake -DROOT=<source tree> [-DSTAMP=<file to touch when clean>] -P check_layers.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+# A folder, then the folders it may include: geometry/ and shapefile/ do not know each other.
+set(layers
+  "console|console"
+  "model|model,console"
+  "geometry|geometry,model,console"
+  "shapefile|shapefile,model,console"
+  "editor|editor,geometry,shapefile,model,console"
+  "host/files|host/files,console"
+  "host/script|host/script,host/files,editor,geometry,shapefile,model,console"
+  "host/sdl|host/sdl,host/files,editor,geometry,shapefile,model,console"
+  "host/web|host/web,host/files,editor,geometry,shapefile,model,console")
+
+set(floors "")
+foreach(layer ${layers})
+  string(REGEX REPLACE "\\|.*" "" folder "${layer}")
+  list(APPEND floors ${folder})
+endforeach()
+
+set(faults "")
+foreach(layer ${layers})
+  string(FIND "${layer}" "|" bar)
+  string(SUBSTRING "${layer}" 0 ${bar} folder)
+  math(EXPR bar "${bar} + 1")
+  string(SUBSTRING "${layer}" ${bar} -1 allowed)
+  string(REPLACE "," ", " allowedText "${allowed}")
+  string(REPLACE "," ";" allowed "${allowed}")
+  file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
+      if(header MATCHES "\\.\\.")
+        list(APPEND faults "${source}: \"${header}\" climbs out of its folder")
+        continue()
+      endif()
+      # The floor a header belongs to: the folder it names (two levels under host/).
+      if(header MATCHES "^host/([^/]+)/")
+        set(floor "host/${CMAKE_MATCH_1}")
+      elseif(header MATCHES "^([^/]+)/")
+        set(floor "${CMAKE_MATCH_1}")
+      else()
+        continue()  # a standard header, or one beside the source
+      endif()
+      if(floor STREQUAL "host" OR (floor IN_LIST floors AND NOT floor IN_LIST allowed))
+        list(APPEND faults "${source}: \"${header}\" is not below ${folder}/, which may use ${allowedText}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Includes that run against the layers:\n  ${text}")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()

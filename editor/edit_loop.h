@@ -1,0 +1,20 @@
+#pragma once
+// The edit loop: cursor pixel, status row, one key poll, one command per pass.
+
+#include "console/console.h"
+#include "model/drawing_state.h"
+#include "editor/program_step.h"
+#include "model/variant_profile.h"
+
+namespace zorv {
+
+// One pass. The step says where the program goes: the edit loop again, or elsewhere.
+ProgramStep editLoopPass(Console& console, const VariantProfile& profile, DrawingState& state);
+
+// Passes until a key sends the program elsewhere; returns where.
+ProgramStep editLoop(Console& console, const VariantProfile& profile, DrawingState& state);
+
+// Steps 9 and 10 of a pass: the key in keyText looked up and its command carried out.
+ProgramStep dispatchKey(Console& console, const VariantProfile& profile, DrawingState& state);
+
+}  // namespace zorv

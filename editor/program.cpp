@@ -1,0 +1,81 @@
+#include "editor/program.h"
+
+#include "console/run_lifecycle.h"
+#include "editor/commands.h"
+#include "editor/edit_loop.h"
+#include "editor/help_screen.h"
+#include "editor/program_step.h"
+#include "editor/rescue.h"
+#include "geometry/redraw.h"
+#include "geometry/rotation.h"
+#include "editor/file_commands.h"
+
+namespace zorv {
+
+namespace {
+
+// Carries out one state of the program flow and says which comes next. Only the start state
+// sets start values; every other transition keeps the whole drawing state.
+ProgramStep runState(const ProgramStep& current, Console& console, const VariantProfile& profile,
+                     DrawingState& state) {
+  switch (current.state) {
+    case ProgramState::start:
+      initDrawingState(state);
+      return {ProgramState::helpScreen};
+    case ProgramState::helpScreen:
+      showHelpScreen(console, profile);
+      return {ProgramState::helpExit};
+    case ProgramState::helpExit:
+      leaveHelpScreen(console.screen, profile);
+      return {ProgramState::redraw};
+    case ProgramState::redraw:
+      redrawScene(state, profile, console.screen);
+      return {ProgramState::editLoop};
+    case ProgramState::editLoop:
+      return editLoop(console, profile, state);
+    case ProgramState::rotation:
+      turnPoints(state, current.plane);
+      return {ProgramState::redraw};
+    case ProgramState::fileDialogue:
+      // Whatever the user answers, the figure is redrawn afterwards.
+      if (current.file == FileCommand::write)
+        writeShape(console, state, profile);
+      else
+        readShape(console, state, profile);
+      return {ProgramState::redraw};
+    case ProgramState::ended:
+      break;
+  }
+  quitProgram(console.screen);
+}
+
+}  // namespace
+
+RunResult runProgram(Console& console, const VariantProfile& profile, DrawingState& state) {
+  RunResult result;
+  try {
+    ProgramStep step{ProgramState::start};
+    for (;;) step = runState(step, console, profile, state);
+  } catch (const FatalError& error) {
+    const std::string rescue = rescueFigure(console, profile, state);
+    writeFatalErrorMessage(console.screen, error);
+    if (!rescue.empty()) console.screen.writeLine(rescue);
+    result = fatalErrorResult(error);
+    result.rescue = rescue;
+  } catch (const BreakStop&) {
+    const std::string rescue = rescueFigure(console, profile, state);
+    writeBreakMessage(console.screen);
+    if (!rescue.empty()) console.screen.writeLine(rescue);
+    result = breakStopResult();
+    result.rescue = rescue;
+  } catch (const OrderlyEnd&) {
+    writeOrderlyEnd(console.screen);
+    result = orderlyEndResult();
+  } catch (const KeySourceExhausted&) {
+    result = RunResult{};
+  }
+  console.host.runEnded(result, console.screen);
+  return result;
+}
+
+}  // namespace zorv

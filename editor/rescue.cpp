@@ -1,0 +1,51 @@
+#include "editor/rescue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "console/errors.h"
+#include "shapefile/shape_file.h"
+
+namespace zorv {
+
+namespace {
+
+bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+std::string rescueName(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "RESCUE%02d.SHP", number);
+  return name;
+}
+
+}  // namespace
+
+std::string rescueFigure(Console& console, const VariantProfile& profile, const DrawingState& state) {
+  if (!(state.nextSlot > Single(1))) return {};
+  // One attempt only: whatever fails here is reported by the line, never by a second stop.
+  try {
+    const std::vector<std::string> existing = console.files.listFiles();
+    for (int number = 0; number <= 99; ++number) {
+      const std::string name = rescueName(number);
+      const bool taken = std::any_of(existing.begin(), existing.end(),
+                                     [&](const std::string& e) { return sameNameIgnoringCase(e, name); });
+      if (taken) continue;
+      auto file = console.files.createOutput(name, /*mayReplace=*/false);
+      ShapeFileWriter writer(*file);
+      writeShapeFile(writer, state, profile);
+      writer.complete();
+      file->commit();
+      return "Figure saved in " + name;
+    }
+  } catch (const FatalError&) {
+  }
+  return "Figure not saved";
+}
+
+}  // namespace zorv

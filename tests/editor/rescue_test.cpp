@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor_run.h"
+#include "support/faulty_file_system.h"
+
+namespace zorv::test {
+namespace {
+
+const std::string del = scan(83);
+
+// A row below the stop's message, as the screen shows it: the fatal stop leaves an empty row
+// after its message, the break stop none.
+std::string rowAfterMessage(EditorRun& r, const std::string& message, int below = 2) {
+  const bool graphics = r.screen().mode() != ScreenMode::textMode;
+  for (int row = 1; row <= 23; ++row) {
+    const std::string text = graphics ? r.graphicsRow(row) : r.textRow(row);
+    if (text.rfind(message, 0) == 0) {
+      const int next = row + below;
+      return trimRight(graphics ? r.graphicsRow(next) : r.textRow(next));
+    }
+  }
+  return "message not found";
+}
+
+std::string fileText(const EditorRun& r, const std::string& name) {
+  const auto& bytes = r.tc->files.files.at(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// One point, then the cursor driven to the viewer's depth: "Division by zero".
+EditorRun& pointThenDivisionByZero(EditorRun& r) {
+  r.keys(" S").keys(std::string(10, '+')).repeat(del, 250);
+  return r;
+}
+
+TEST(RescueFile, FatalStopSavesTheFigureAndSaysWhere) {
+  EditorRun r(colourProfile);
+  pointThenDivisionByZero(r).run();
+  ASSERT_EQ(r.tc->files.files.count("RESCUE00.SHP"), 1u);
+  // An ordinary shape file: count 2, the point, the spare slot.
+  const std::string text = fileText(r, "RESCUE00.SHP");
+  EXPECT_EQ(text.substr(0, 33), std::string(" 2 \r\n 0  0  0  0 \r\n 0  0  0  0 \r\n\x1a", 33));
+  EXPECT_EQ(text.size(), 128u);
+  EXPECT_EQ(rowAfterMessage(r, "Division by zero at address "), "Figure saved in RESCUE00.SHP");
+}
+
+TEST(RescueFile, TakesTheFirstFreeNameAndReplacesNothing) {
+  EditorRun r(highResolutionProfile);
+  r.tc->files.files["RESCUE00.SHP"] = {'o', 'l', 'd'};
+  r.tc->files.files["rescue01.shp"] = {'o', 'l', 'd'};
+  pointThenDivisionByZero(r).run();
+  EXPECT_EQ(fileText(r, "RESCUE00.SHP"), "old");
+  EXPECT_EQ(fileText(r, "rescue01.shp"), "old");
+  EXPECT_EQ(r.tc->files.files.count("RESCUE02.SHP"), 1u);
+  EXPECT_EQ(rowAfterMessage(r, "Division by zero at address "), "Figure saved in RESCUE02.SHP");
+}
+
+TEST(RescueFile, AllNamesTakenOrAFailingDiskSaysNotSaved) {
+  EditorRun taken(colourProfile);
+  for (int n = 0; n <= 99; ++n) {
+    std::string name = "RESCUE00.SHP";
+    name[6] = static_cast<char>('0' + n / 10);
+    name[7] = static_cast<char>('0' + n % 10);
+    taken.tc->files.files[name] = {};
+  }
+  pointThenDivisionByZero(taken).run();
+  EXPECT_EQ(taken.tc->files.files.size(), 100u);
+  EXPECT_EQ(rowAfterMessage(taken, "Division by zero at address "), "Figure not saved");
+
+  // The same run on a disk that is full: one attempt, one line, the run ends as it would.
+  EditorRun full(colourProfile);
+  FaultyFileSystem faulty;
+  faulty.writeFault = ErrorCode::diskFull;
+  full.tc = std::make_unique<TestConsole>(colourProfile.graphicsMode);
+  Console console(colourProfile.graphicsMode, full.tc->host, faulty);
+  full.tc->host.keys(" S").keys(std::string(10, '+'));
+  for (int i = 0; i < 250; ++i) full.tc->host.key(del);
+  const RunResult result = runProgram(console, colourProfile, full.state);
+  EXPECT_EQ(result.errorCode, ErrorCode::divisionByZero);
+  EXPECT_EQ(result.rescue, "Figure not saved");
+  EXPECT_TRUE(faulty.files.empty());
+}
+
+TEST(RescueFile, BreakStopInTheFileNameLineSavesTheFigure) {
+  EditorRun r(colourProfile);
+  r.keys(" S").keys("1WYAB");
+  r.host().key("\x03");
+  const RunResult result = r.run();
+  EXPECT_EQ(result.kind, RunEndKind::breakStop);
+  EXPECT_EQ(rowAfterMessage(r, "*Break*", 1), "Figure saved in RESCUE00.SHP");
+  ASSERT_EQ(r.tc->files.files.count("RESCUE00.SHP"), 1u);
+  EXPECT_EQ(fileText(r, "RESCUE00.SHP").substr(0, 5), " 3 \r\n");
+  EXPECT_EQ(result.rescue, "Figure saved in RESCUE00.SHP");
+}
+
+TEST(RescueFile, EmptyFigureAndOrderlyEndSaveNothing) {
+  EditorRun empty(colourProfile);
+  empty.keys(" ").keys(std::string(10, '+')).repeat(del, 250);
+  const RunResult stopped = empty.run();
+  EXPECT_EQ(stopped.errorCode, ErrorCode::divisionByZero);
+  EXPECT_TRUE(empty.tc->files.files.empty());
+  EXPECT_EQ(stopped.rescue, "");
+
+  EditorRun quit(colourProfile);
+  quit.keys(" S1!");
+  EXPECT_EQ(quit.run().kind, RunEndKind::end);
+  EXPECT_TRUE(quit.tc->files.files.empty());
+}
+
+}  // namespace
+}  // namespace zorv::test

@@ -1,0 +1,1 @@
+#include "shapefile/shape_file.h"
