@@ -27,6 +27,9 @@ public:
   virtual void commit() = 0;  // flush, close and rename over the target
 };
 
+// What committing a new file does to a file of the same name.
+enum class ExistingFile { replace, keep };
+
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
@@ -34,9 +37,9 @@ public:
   virtual std::vector<std::string> listFiles() = 0;
   // "File not found" when there is no such file; a name that differs only in case matches.
   virtual std::unique_ptr<InputFile> openInput(const std::string& name) = 0;
-  // With mayReplace false an existing file of that name is never replaced: commit() then ends
+  // With ExistingFile::keep an existing file of that name is never replaced: commit() then ends
   // with "Too many files" (the rescue file uses this).
-  virtual std::unique_ptr<OutputFile> createOutput(const std::string& name, bool mayReplace = true) = 0;
+  virtual std::unique_ptr<OutputFile> createOutput(const std::string& name, ExistingFile existing) = 0;
 };
 
 }  // namespace zorv

@@ -42,15 +42,7 @@ void writeShape(Console& console, DrawingState& state, const VariantProfile& pro
   if (!confirmed(console, state, writeQuestion)) return;
   console.screen.enterTextScreen();
   state.fileName = readLine(console, "File Name");
-  {
-    // The old file stays until the new one is complete: a failure on the way removes only
-    // the new one.
-    const std::unique_ptr<OutputFile> file = console.files.createOutput(hostFileName(state.fileName));
-    ShapeFileWriter writer(*file);
-    writeShapeFile(writer, state, profile);
-    writer.complete();
-    file->commit();
-  }
+  saveFigure(console.files, hostFileName(state.fileName), ExistingFile::replace, state, profile);
   returnToDrawingScreen(console, state, profile);
 }
 

@@ -36,11 +36,7 @@ std::string rescueFigure(Console& console, const VariantProfile& profile, const 
       const bool taken = std::any_of(existing.begin(), existing.end(),
                                      [&](const std::string& e) { return sameNameIgnoringCase(e, name); });
       if (taken) continue;
-      auto file = console.files.createOutput(name, /*mayReplace=*/false);
-      ShapeFileWriter writer(*file);
-      writeShapeFile(writer, state, profile);
-      writer.complete();
-      file->commit();
+      saveFigure(console.files, name, ExistingFile::keep, state, profile);
       return "Figure saved in " + name;
     }
   } catch (const FatalError&) {

@@ -75,6 +75,15 @@ void writeShapeFile(ShapeFileWriter& writer, const DrawingState& state, const Va
   }
 }
 
+void saveFigure(FileSystem& files, const std::string& name, ExistingFile existing, const DrawingState& state,
+                const VariantProfile& profile) {
+  const std::unique_ptr<OutputFile> file = files.createOutput(name, existing);
+  ShapeFileWriter writer(*file);
+  writeShapeFile(writer, state, profile);
+  writer.complete();
+  file->commit();
+}
+
 void readShapeFile(CharacterSource& source, DrawingState& state, const VariantProfile& profile) {
   const int count = recordCount(parseNumberField(source));
   state.nextSlot = Single(count < 1 ? 1 : count);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/file_system.h"
@@ -51,6 +52,11 @@ private:
 
 // The count line and the record lines; changes nothing in the state.
 void writeShapeFile(ShapeFileWriter& writer, const DrawingState& state, const VariantProfile& profile);
+
+// The figure as a shape file under name, complete or not at all: the old file of that name stays
+// until the new one is committed, and a failure on the way removes only the new one.
+void saveFigure(FileSystem& files, const std::string& name, ExistingFile existing, const DrawingState& state,
+                const VariantProfile& profile);
 
 // The count and that many records into nextSlot and the point list. The count becomes its
 // integer part held to 1..500 (below 1: no record, nextSlot 1). The high-resolution build reads

@@ -134,8 +134,8 @@ private:
 
 class PosixOutputFile : public OutputFile {
 public:
-  PosixOutputFile(Descriptor directory, std::string name, bool mayReplace)
-      : directory_(std::move(directory)), name_(std::move(name)), mayReplace_(mayReplace) {
+  PosixOutputFile(Descriptor directory, std::string name, ExistingFile existing)
+      : directory_(std::move(directory)), name_(std::move(name)), mayReplace_(existing == ExistingFile::replace) {
     // Hidden and longer than any short name, so it can neither meet a file of the rule nor
     // show in the listing.
     const std::string stem = "." + name_ + ".zorv-tmp-" + std::to_string(::getpid());
@@ -311,13 +311,13 @@ std::unique_ptr<InputFile> PosixFileSystem::openInput(const std::string& typedNa
   return std::make_unique<PosixInputFile>(std::move(file));
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::createOutput(const std::string& name, bool mayReplace) {
+std::unique_ptr<OutputFile> PosixFileSystem::createOutput(const std::string& name, ExistingFile existing) {
   requireSimpleName(name);
   Descriptor directory = openDirectory(directory_);
   struct stat status {};
   if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode))
     fatalErrorStop(S_ISDIR(status.st_mode) ? ErrorCode::tooManyFiles : ErrorCode::badFileMode);
-  return std::make_unique<PosixOutputFile>(std::move(directory), name, mayReplace);
+  return std::make_unique<PosixOutputFile>(std::move(directory), name, existing);
 }
 
 }  // namespace zorv

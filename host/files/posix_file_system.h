@@ -16,7 +16,7 @@ public:
 
   std::vector<std::string> listFiles() override;
   std::unique_ptr<InputFile> openInput(const std::string& name) override;
-  std::unique_ptr<OutputFile> createOutput(const std::string& name, bool mayReplace = true) override;
+  std::unique_ptr<OutputFile> createOutput(const std::string& name, ExistingFile existing) override;
 
 private:
   std::string directory_;

@@ -78,7 +78,7 @@ TEST_F(PosixFileSystemTest, WrittenFileAppearsOnlyOnCommit) {
   PosixFileSystem files(dir.string());
   put("OLD.SHP", "old");
   {
-    auto out = files.createOutput("OLD.SHP");
+    auto out = files.createOutput("OLD.SHP", ExistingFile::replace);
     out->write(bytesOf("new text"));
     EXPECT_EQ(contents("OLD.SHP"), bytesOf("old"));
     EXPECT_EQ(files.listFiles(), std::vector<std::string>{"OLD.SHP"}) << "the temporary file is hidden";
@@ -93,7 +93,7 @@ TEST_F(PosixFileSystemTest, AbandonedFileLeavesTheOldOneAndNoTrace) {
   PosixFileSystem files(dir.string());
   put("OLD.SHP", "old");
   {
-    auto out = files.createOutput("OLD.SHP");
+    auto out = files.createOutput("OLD.SHP", ExistingFile::replace);
     out->write(bytesOf("half"));
   }
   EXPECT_EQ(contents("OLD.SHP"), bytesOf("old"));
@@ -103,14 +103,14 @@ TEST_F(PosixFileSystemTest, AbandonedFileLeavesTheOldOneAndNoTrace) {
 TEST_F(PosixFileSystemTest, NonReplacingCommitNeverTakesAnExistingName) {
   PosixFileSystem files(dir.string());
   put("TAKEN", "old");
-  auto out = files.createOutput("TAKEN", false);
+  auto out = files.createOutput("TAKEN", ExistingFile::keep);
   out->write(bytesOf("new"));
   EXPECT_EQ(failureOf([&] { out->commit(); }), ErrorCode::tooManyFiles);
   out.reset();
   EXPECT_EQ(contents("TAKEN"), bytesOf("old"));
   EXPECT_EQ(entries(), std::vector<std::string>{"TAKEN"});
 
-  auto fresh = files.createOutput("FREE", false);
+  auto fresh = files.createOutput("FREE", ExistingFile::keep);
   fresh->write(bytesOf("new"));
   fresh->commit();
   EXPECT_EQ(contents("FREE"), bytesOf("new"));
@@ -163,7 +163,7 @@ TEST_F(PosixFileSystemTest, NamesOutsideTheDirectoryAreRefused) {
   PosixFileSystem files(dir.string());
   for (const char* name : {"", ".", "..", "../X", "A/B"}) {
     EXPECT_EQ(failureOf([&] { files.openInput(name); }), ErrorCode::badFileNumber) << name;
-    EXPECT_EQ(failureOf([&] { files.createOutput(name); }), ErrorCode::badFileNumber) << name;
+    EXPECT_EQ(failureOf([&] { files.createOutput(name, ExistingFile::replace); }), ErrorCode::badFileNumber) << name;
   }
 }
 
@@ -171,8 +171,8 @@ TEST_F(PosixFileSystemTest, WritingOverAFolderOrAPipeIsRefused) {
   fs::create_directory(dir / "FOLDER");
   ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0);
   PosixFileSystem files(dir.string());
-  EXPECT_EQ(failureOf([&] { files.createOutput("FOLDER"); }), ErrorCode::tooManyFiles);
-  EXPECT_EQ(failureOf([&] { files.createOutput("PIPE"); }), ErrorCode::badFileMode);
+  EXPECT_EQ(failureOf([&] { files.createOutput("FOLDER", ExistingFile::replace); }), ErrorCode::tooManyFiles);
+  EXPECT_EQ(failureOf([&] { files.createOutput("PIPE", ExistingFile::replace); }), ErrorCode::badFileMode);
 }
 
 TEST_F(PosixFileSystemTest, MissingDirectoryIsADriveWithoutDisk) {
@@ -193,7 +193,7 @@ TEST_F(PosixFileSystemTest, ReadOnlyDirectoryRefusesTheNewFile) {
   put("OLD.SHP", "old");
   ::chmod(dir.c_str(), 0555);
   PosixFileSystem files(dir.string());
-  EXPECT_EQ(failureOf([&] { files.createOutput("OLD.SHP"); }), ErrorCode::tooManyFiles);
+  EXPECT_EQ(failureOf([&] { files.createOutput("OLD.SHP", ExistingFile::replace); }), ErrorCode::tooManyFiles);
   ::chmod(dir.c_str(), 0755);
   EXPECT_EQ(contents("OLD.SHP"), bytesOf("old"));
   EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"});
@@ -209,7 +209,7 @@ TEST_F(PosixFileSystemTest, FullDiskLeavesTheOldFileIntact) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     PosixFileSystem files(dir.string());
     const int code = failureOf([&] {
-      auto out = files.createOutput("OLD.SHP");
+      auto out = files.createOutput("OLD.SHP", ExistingFile::replace);
       const Bytes block(128, 'x');
       for (int i = 0; i < 4; ++i) out->write(block);
       out->commit();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "support/faulty_file_system.h"
 
 namespace zorv {
 namespace {
@@ -328,6 +329,36 @@ TEST(ShapeFileSource, EndComesAgainAfterTheEndByte) {
   source.giveBack();
   EXPECT_EQ(source.next(), CharacterSource::end);
   EXPECT_EQ(input.position_, 2u);
+}
+
+// The write command and the rescue both save through saveFigure: an old file is replaced only
+// when asked, and never by one that failed on the way.
+TEST(SaveFigure, ReplacesOnlyWhenAskedAndNeverWithAFailedFile) {
+  DrawingState state;
+  initDrawingState(state);
+  setSlot(state, 1, 2, 4, 5, 6);
+  test::FaultyFileSystem files;
+  const Bytes old = bytesOf("old");
+  files.files["OLD.SHP"] = old;
+  const auto failureSaving = [&](const char* name, ExistingFile existing) {
+    try {
+      saveFigure(files, name, existing, state, colourProfile);
+    } catch (const FatalError& e) {
+      return e.code;
+    }
+    return 0;
+  };
+
+  EXPECT_EQ(failureSaving("NEW.SHP", ExistingFile::keep), 0);
+  EXPECT_EQ(files.files["NEW.SHP"], written(state, colourProfile));
+  EXPECT_EQ(failureSaving("OLD.SHP", ExistingFile::keep), ErrorCode::tooManyFiles);
+  EXPECT_EQ(files.files["OLD.SHP"], old);
+  files.writeFault = ErrorCode::diskFull;
+  EXPECT_EQ(failureSaving("OLD.SHP", ExistingFile::replace), ErrorCode::diskFull);
+  EXPECT_EQ(files.files["OLD.SHP"], old);
+  files.writeFault.reset();
+  EXPECT_EQ(failureSaving("OLD.SHP", ExistingFile::replace), 0);
+  EXPECT_EQ(files.files["OLD.SHP"], written(state, colourProfile));
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ public:
     return MemoryFileSystem::openInput(name);
   }
 
-  std::unique_ptr<OutputFile> createOutput(const std::string& name, bool mayReplace = true) override {
+  std::unique_ptr<OutputFile> createOutput(const std::string& name, ExistingFile existing) override {
     if (createFault) fatalErrorStop(*createFault);
-    return std::make_unique<Output>(*this, MemoryFileSystem::createOutput(name, mayReplace));
+    return std::make_unique<Output>(*this, MemoryFileSystem::createOutput(name, existing));
   }
 
 private:

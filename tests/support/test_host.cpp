@@ -73,8 +73,8 @@ private:
 
 class MemoryOutput : public OutputFile {
 public:
-  MemoryOutput(MemoryFileSystem& fs, std::string name, bool mayReplace)
-      : fs_(fs), name_(std::move(name)), mayReplace_(mayReplace) {}
+  MemoryOutput(MemoryFileSystem& fs, std::string name, ExistingFile existing)
+      : fs_(fs), name_(std::move(name)), mayReplace_(existing == ExistingFile::replace) {}
   void write(std::span<const std::uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
   void commit() override {
     if (!mayReplace_ && fs_.files.count(name_)) fatalErrorStop(ErrorCode::tooManyFiles);
@@ -108,8 +108,8 @@ std::unique_ptr<InputFile> MemoryFileSystem::openInput(const std::string& name) 
   return std::make_unique<MemoryInput>(it->second);
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::createOutput(const std::string& name, bool mayReplace) {
-  return std::make_unique<MemoryOutput>(*this, name, mayReplace);
+std::unique_ptr<OutputFile> MemoryFileSystem::createOutput(const std::string& name, ExistingFile existing) {
+  return std::make_unique<MemoryOutput>(*this, name, existing);
 }
 
 }  // namespace zorv::test

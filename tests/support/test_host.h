@@ -53,7 +53,7 @@ public:
 
   std::vector<std::string> listFiles() override;
   std::unique_ptr<InputFile> openInput(const std::string& name) override;
-  std::unique_ptr<OutputFile> createOutput(const std::string& name, bool mayReplace = true) override;
+  std::unique_ptr<OutputFile> createOutput(const std::string& name, ExistingFile existing) override;
 };
 
 // A console over a TestHost and a MemoryFileSystem.
