@@ -1,10 +1,10 @@
 #include "host/script/key_script.h"
-#include "host/script/utf8.h"
 
 #include <array>
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace zorv::script {
 
@@ -42,27 +42,17 @@ struct Char {
 };
 
 // The text as characters with their positions; a byte sequence that is not UTF-8 is an error.
-std::vector<Char> decodeUtf8(std::string_view text) {
+std::vector<Char> charactersOf(std::string_view text) {
   std::vector<Char> chars;
   int line = 1;
   int column = 1;
   // Editors on some systems start UTF-8 files with a byte-order mark; it is no item.
   std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < text.size()) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) throw KeyScriptError(line, column, "not UTF-8 text");
-    char32_t value = length == 1 ? byte : byte & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) throw KeyScriptError(line, column, "not UTF-8 text");
-      value = (value << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-      throw KeyScriptError(line, column, "not UTF-8 text");
+    const std::optional<char32_t> decoded = decodeUtf8(text, i);
+    if (!decoded) throw KeyScriptError(line, column, "not UTF-8 text");
+    const char32_t value = *decoded;
     chars.push_back({value, line, column});
-    i += length;
     if (value == U'\n') {
       ++line;
       column = 1;
@@ -77,7 +67,7 @@ bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == 
 
 class Parser {
 public:
-  explicit Parser(std::string_view text) : chars_(decodeUtf8(text)) {}
+  explicit Parser(std::string_view text) : chars_(charactersOf(text)) {}
 
   KeyScript parse() {
     KeyScript script;

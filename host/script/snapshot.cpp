@@ -7,7 +7,7 @@
 #include "console/errors.h"
 #include "console/font.h"
 #include "console/screen.h"
-#include "host/script/utf8.h"
+#include "console/utf8.h"
 
 namespace zorv::script {
 

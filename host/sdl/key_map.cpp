@@ -5,6 +5,7 @@
 #include <array>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace zorv::sdl {
 namespace {
@@ -179,29 +180,10 @@ std::vector<std::uint8_t> mapTextInput(std::string_view utf8) {
   std::vector<std::uint8_t> codes;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    auto lead = static_cast<unsigned char>(utf8[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) {
-      ++i;  // a stray or cut-off byte
-      continue;
-    }
-    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-    bool wellFormed = true;
-    for (int k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        wellFormed = false;
-        break;
-      }
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (!wellFormed) {
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(length);
-    if (value == 0) continue;
-    if (auto code = cp437FromUnicode(value)) codes.push_back(*code);
+    // A stray or cut-off byte is passed over.
+    const std::optional<char32_t> value = decodeUtf8(utf8, i);
+    if (!value || *value == 0) continue;
+    if (auto code = cp437FromUnicode(*value)) codes.push_back(*code);
   }
   return codes;
 }
