@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/errors.h"
+#include "console/letter_case.h"
 
 namespace zorv {
 
@@ -12,8 +13,6 @@ constexpr std::size_t nameLength = 8;
 constexpr std::size_t fieldLength = 11;
 
 enum class Drive { current, absent, unusable };
-
-char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // One letter A to Y or "@". This system has one drive, the current directory, known as both
 // "@" and C; any other letter is a drive without a disk.

@@ -1,22 +1,16 @@
 #include "editor/rescue.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
 #include "console/errors.h"
+#include "console/letter_case.h"
 #include "shapefile/shape_file.h"
 
 namespace zorv {
 
 namespace {
-
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-  });
-}
 
 std::string rescueName(int number) {
   char name[16];
@@ -34,7 +28,7 @@ std::string rescueFigure(Console& console, const VariantProfile& profile, const 
     for (int number = 0; number <= 99; ++number) {
       const std::string name = rescueName(number);
       const bool taken = std::any_of(existing.begin(), existing.end(),
-                                     [&](const std::string& e) { return sameNameIgnoringCase(e, name); });
+                                     [&](const std::string& e) { return sameIgnoringCase(e, name); });
       if (taken) continue;
       saveFigure(console.files, name, ExistingFile::keep, state, profile);
       return "Figure saved in " + name;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "console/letter_case.h"
 #include "model/drawing_state.h"
 #include "editor/program.h"
 #include "model/variant_profile.h"
@@ -58,14 +59,9 @@ bool wholeSlot(zorv::Single v) {
   return f >= 1.0f && f <= static_cast<float>(zorv::highestSlot) && std::trunc(f) == f;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string rescueName(int n) {
+std::string rescueName(int n, bool lowerCase = false) {
   char name[16];
-  std::snprintf(name, sizeof name, "RESCUE%02d.SHP", n);
+  std::snprintf(name, sizeof name, lowerCase ? "rescue%02d.shp" : "RESCUE%02d.SHP", n);
   return name;
 }
 
@@ -152,7 +148,7 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
   }
   if (setup & oldRescueFile) startFiles.push_back({"RESCUE00.SHP", {'o', 'l', 'd'}});
   if (setup & allRescueNamesTaken)
-    for (int n = 0; n < 100; ++n) startFiles.push_back({n % 2 ? rescueName(n) : upper(rescueName(n)), {'x'}});
+    for (int n = 0; n < 100; ++n) startFiles.push_back({rescueName(n, n % 2 == 0), {'x'}});
   if (setup & givenFile) startFiles.push_back({"F.SHP", given});
 
   zorv::test::MemoryFileSystem memory;
@@ -206,7 +202,7 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
     ZORV_FUZZ_CHECK(figure != result.rescue.empty());
     const std::vector<std::string> listed = files->listFiles();
     auto present = [&](const std::string& name) {
-      return std::any_of(listed.begin(), listed.end(), [&](const std::string& e) { return upper(e) == name; });
+      return std::any_of(listed.begin(), listed.end(), [&](const std::string& e) { return zorv::sameIgnoringCase(e, name); });
     };
     if (result.rescue == "Figure not saved") {
       // Nothing here can fail but the names.

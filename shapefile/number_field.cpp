@@ -6,6 +6,7 @@
 
 #include "console/big_natural.h"
 #include "console/errors.h"
+#include "console/letter_case.h"
 
 namespace zorv {
 
@@ -64,20 +65,18 @@ std::string readFieldText(CharacterSource& source) {
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
-int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
 // "&H" hexadecimal, "&O" or "&" octal: 16 bits taken as signed.
 Single radixValue(const std::string& text, std::size_t i) {
   int base = 8;
-  if (i < text.size() && upper(text[i]) == 'H') {
+  if (i < text.size() && upperCase(text[i]) == 'H') {
     base = 16;
     ++i;
-  } else if (i < text.size() && upper(text[i]) == 'O') {
+  } else if (i < text.size() && upperCase(text[i]) == 'O') {
     ++i;
   }
   std::int32_t value = 0;
   for (; i < text.size(); ++i) {
-    const int c = upper(text[i]);
+    const int c = upperCase(text[i]);
     int digit = -1;
     if (isDigit(c)) digit = c - '0';
     else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
@@ -136,7 +135,7 @@ Single fieldValue(const std::string& field) {
       break;
     }
   }
-  if (i < text.size() && (upper(text[i]) == 'E' || upper(text[i]) == 'D')) {
+  if (i < text.size() && (upperCase(text[i]) == 'E' || upperCase(text[i]) == 'D')) {
     ++i;
     bool negativeExponent = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';

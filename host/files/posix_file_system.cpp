@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "console/errors.h"
+#include "console/letter_case.h"
 
 namespace zorv {
 
@@ -61,14 +62,6 @@ void requireSimpleName(const std::string& name) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
       name.find('\0') != std::string::npos)
     fatalErrorStop(ErrorCode::badFileNumber);
-}
-
-char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upperCase(x) == upperCase(y);
-         });
 }
 
 std::vector<std::string> entryNames(int directoryFd) {

@@ -1,10 +1,10 @@
 #include "test_host.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/errors.h"
 #include "console/keyboard.h"
+#include "console/letter_case.h"
 
 namespace zorv::test {
 
@@ -88,10 +88,6 @@ private:
   std::vector<std::uint8_t> bytes_;
 };
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 }  // namespace
 
 std::vector<std::string> MemoryFileSystem::listFiles() {
@@ -103,7 +99,7 @@ std::vector<std::string> MemoryFileSystem::listFiles() {
 std::unique_ptr<InputFile> MemoryFileSystem::openInput(const std::string& name) {
   auto it = files.find(name);
   if (it == files.end())
-    it = std::find_if(files.begin(), files.end(), [&](const auto& e) { return upper(e.first) == upper(name); });
+    it = std::find_if(files.begin(), files.end(), [&](const auto& e) { return sameIgnoringCase(e.first, name); });
   if (it == files.end()) fatalErrorStop(ErrorCode::fileNotFound);
   return std::make_unique<MemoryInput>(it->second);
 }
