@@ -7,12 +7,21 @@ namespace zorv {
 void endProgram() { throw OrderlyEnd{}; }
 void breakStop() { throw BreakStop{}; }
 
-void writeFatalErrorMessage(ScreenState& screen, const FatalError& error) {
-  screen.writeLine("");
+namespace {
+
+// "MESSAGE at address LOCATION", as the screen and the run's result both give it.
+std::string fatalErrorText(const FatalError& error) {
   std::string text(errorMessage(error.code));
   text += " at address ";
   text += error.location.text();
-  screen.writeLine(text);
+  return text;
+}
+
+}  // namespace
+
+void writeFatalErrorMessage(ScreenState& screen, const FatalError& error) {
+  screen.writeLine("");
+  screen.writeLine(fatalErrorText(error));
   screen.writeLine("");
 }
 
@@ -25,10 +34,7 @@ void writeOrderlyEnd(ScreenState& screen) { screen.writeLine(""); }
 
 RunResult orderlyEndResult() { return {RunEndKind::end, 0, std::nullopt, {}, {}}; }
 RunResult fatalErrorResult(const FatalError& error) {
-  std::string message(errorMessage(error.code));
-  message += " at address ";
-  message += error.location.text();
-  return {RunEndKind::error, 3, error.code, std::move(message), {}};
+  return {RunEndKind::error, 3, error.code, fatalErrorText(error), {}};
 }
 RunResult breakStopResult() { return {RunEndKind::breakStop, 3, std::nullopt, "*Break*", {}}; }
 

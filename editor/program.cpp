@@ -49,6 +49,17 @@ ProgramStep runState(const ProgramStep& current, Console& console, const Variant
   quitProgram(console.screen);
 }
 
+// The fatal and the break stop: the figure is rescued before the stop's message is written,
+// and the line that tells where it went follows the message.
+template <typename WriteMessage>
+RunResult stopWithRescue(Console& console, const VariantProfile& profile, const DrawingState& state,
+                         RunResult result, WriteMessage writeMessage) {
+  result.rescue = rescueFigure(console, profile, state);
+  writeMessage();
+  if (!result.rescue.empty()) console.screen.writeLine(result.rescue);
+  return result;
+}
+
 }  // namespace
 
 RunResult runProgram(Console& console, const VariantProfile& profile, DrawingState& state) {
@@ -57,17 +68,11 @@ RunResult runProgram(Console& console, const VariantProfile& profile, DrawingSta
     ProgramStep step{ProgramState::start};
     for (;;) step = runState(step, console, profile, state);
   } catch (const FatalError& error) {
-    const std::string rescue = rescueFigure(console, profile, state);
-    writeFatalErrorMessage(console.screen, error);
-    if (!rescue.empty()) console.screen.writeLine(rescue);
-    result = fatalErrorResult(error);
-    result.rescue = rescue;
+    result = stopWithRescue(console, profile, state, fatalErrorResult(error),
+                            [&] { writeFatalErrorMessage(console.screen, error); });
   } catch (const BreakStop&) {
-    const std::string rescue = rescueFigure(console, profile, state);
-    writeBreakMessage(console.screen);
-    if (!rescue.empty()) console.screen.writeLine(rescue);
-    result = breakStopResult();
-    result.rescue = rescue;
+    result = stopWithRescue(console, profile, state, breakStopResult(),
+                            [&] { writeBreakMessage(console.screen); });
   } catch (const OrderlyEnd&) {
     writeOrderlyEnd(console.screen);
     result = orderlyEndResult();
