@@ -2,14 +2,14 @@
 
 #include "console/rounding.h"
 #include "geometry/projection.h"
+#include "model/point_list.h"
 
 namespace zorv {
 
 void redrawScene(DrawingState& state, const VariantProfile& profile, ScreenState& screen) {
   screen.clearScreen();
-  const Single last = state.nextSlot - Single(1);
-  // The list bound keeps a nextSlot from a damaged file inside the list.
-  for (int i = 1; i <= highestSlot && Single(i) <= last; ++i) {
+  const int slots = slotsUpTo(state.nextSlot - Single(1));
+  for (int i = 1; i <= slots; ++i) {
     const PointSlot& slot = state.points[static_cast<std::size_t>(i)];
     state.cursorX = slot.x;
     state.cursorY = slot.y;

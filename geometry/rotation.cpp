@@ -1,6 +1,7 @@
 #include "geometry/rotation.h"
 
 #include "geometry/redraw.h"
+#include "model/point_list.h"
 
 namespace zorv {
 
@@ -29,8 +30,8 @@ PlaneFields fieldsOf(RotationPlane plane) {
 
 void turnPoints(DrawingState& state, RotationPlane plane) {
   const PlaneFields f = fieldsOf(plane);
-  const Single last = state.nextSlot;
-  for (int i = 1; i <= highestSlot && Single(i) <= last; ++i) {
+  const int slots = slotsUpTo(state.nextSlot);
+  for (int i = 1; i <= slots; ++i) {
     PointSlot& slot = state.points[static_cast<std::size_t>(i)];
     state.*f.cursorA = slot.*f.slotA;
     state.*f.cursorB = slot.*f.slotB;

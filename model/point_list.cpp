@@ -11,6 +11,12 @@ std::optional<int> listSlot(Single slotNumber) {
   return roundToInt(slotNumber);
 }
 
+int slotsUpTo(Single last) {
+  int count = 0;
+  while (count < highestSlot && Single(count + 1) <= last) ++count;
+  return count;
+}
+
 bool pointListHasRoom(Single nextSlot) {
   const std::optional<int> slot = listSlot(nextSlot);
   return slot && *slot < highestSlot;

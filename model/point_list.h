@@ -11,6 +11,10 @@ namespace zorv {
 // and a value read from a damaged file may lie anywhere).
 std::optional<int> listSlot(Single slotNumber);
 
+// How many slots a pass from slot 1 up to last takes: every slot up to last, and no more than
+// the list holds (a value read from a damaged file may lie anywhere).
+int slotsUpTo(Single last);
+
 // Whether slot nextSlot may take one more entry and still leave a spare slot inside the list.
 bool pointListHasRoom(Single nextSlot);
 

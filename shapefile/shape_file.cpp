@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/number_text.h"
+#include "model/point_list.h"
 
 namespace zorv {
 
@@ -65,7 +66,8 @@ void writeShapeFile(ShapeFileWriter& writer, const DrawingState& state, const Va
   const Single count = state.nextSlot;
   writeNumber(writer, count);
   writer.write("\r\n");
-  for (int s = 1; s <= highestSlot && Single(s) <= count; ++s) {
+  const int slots = slotsUpTo(count);
+  for (int s = 1; s <= slots; ++s) {
     const PointSlot& slot = state.points[s];
     writeNumber(writer, slot.code);
     writeNumber(writer, slot.x * profile.fileWriteFactor);

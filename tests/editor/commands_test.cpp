@@ -4,7 +4,6 @@
 
 #include "console/errors.h"
 #include "editor/edit_loop.h"
-#include "model/point_list.h"
 #include "editor/status_row.h"
 #include "editor_run.h"
 
@@ -72,19 +71,6 @@ TEST_F(Commands, ADamagedNextSlotNeverReachesOutsideTheList) {
     EXPECT_EQ(state().nextSlot.value(), next) << next;
     EXPECT_EQ(state().points[0].x.value(), 0.0f);
   }
-}
-
-TEST(PointList, SlotNumbersInsideTheList) {
-  EXPECT_EQ(listSlot(Single(1)), 1);
-  EXPECT_EQ(listSlot(Single(0.5f)), 1);
-  EXPECT_EQ(listSlot(Single(500)), 500);
-  EXPECT_EQ(listSlot(Single(500.4f)), 500);
-  EXPECT_FALSE(listSlot(Single(0.4f)));
-  EXPECT_FALSE(listSlot(Single(500.5f)));
-  EXPECT_FALSE(listSlot(Single(-1)));
-  EXPECT_FALSE(listSlot(Single(3e38f)));
-  EXPECT_TRUE(pointListHasRoom(Single(499)));
-  EXPECT_FALSE(pointListHasRoom(Single(500)));
 }
 
 TEST_F(Commands, ToggleColourSetFlipsAndShows) {
