@@ -7,6 +7,7 @@
 #include "console/file_name.h"
 #include "console/line_input.h"
 #include "console/rounding.h"
+#include "editor/status_row.h"
 #include "shapefile/shape_file.h"
 
 namespace zorv {
@@ -20,13 +21,13 @@ static_assert(erasedQuestion.size() == 39);
 
 // The question on the status row and the first key that answers it; true for "Y" alone.
 bool confirmed(Console& console, DrawingState& state, std::string_view question) {
-  console.screen.moveTextCursor(24, 1);
+  console.screen.moveTextCursor(statusRow, 1);
   console.screen.writeText(question);
   do {
     state.keyText = pollKey(console);
   } while (state.keyText.empty());
   if (state.keyText == "Y") return true;
-  console.screen.moveTextCursor(24, 1);
+  console.screen.moveTextCursor(statusRow, 1);
   console.screen.writeText(erasedQuestion);
   return false;
 }

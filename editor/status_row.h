@@ -15,7 +15,7 @@ inline constexpr std::string_view statusLineTemplate = "+###.##:+###.##:+###.## 
 
 std::string statusRowText(const DrawingState& state);
 
-// Written from column 1 of row 24; nothing ends the line and the rest of the row stays.
+// Written from column 1 of the status row; nothing ends the line and the rest of the row stays.
 void writeStatusRow(ScreenState& screen, const DrawingState& state);
 
 }  // namespace zorv
