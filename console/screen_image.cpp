@@ -69,7 +69,8 @@ void renderText(const ScreenState& screen, bool showTextCursor, ScreenImage& ima
 }  // namespace
 
 void renderScreen(const ScreenState& screen, bool showTextCursor, ScreenImage& image) {
-  image.width = screen.mode() == ScreenMode::colourGraphics ? 320 : 640;
+  // The text screen: 80 cells of 8 pixels.
+  image.width = screen.mode() == ScreenMode::textMode ? ScreenState::maxWidth : screen.width();
   image.height = ScreenState::height;
   image.rgb.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), black);
   if (screen.mode() == ScreenMode::textMode)

@@ -109,7 +109,7 @@ public:
     }
     const bool text = screen.mode() == zorv::ScreenMode::textMode;
     ZORV_FUZZ_CHECK(text || screen.mode() == profile_.graphicsMode);
-    ZORV_FUZZ_CHECK(screen.columns() == (text ? 80 : profile_.drawingTextColumns));
+    ZORV_FUZZ_CHECK(screen.columns() == (text ? 80 : screen.width() / 8));
     ZORV_FUZZ_CHECK(screen.textRow() >= 1 && screen.textRow() <= zorv::ScreenState::rows);
     ZORV_FUZZ_CHECK(screen.textColumn() >= 1 && screen.textColumn() <= screen.columns());
     ZORV_FUZZ_CHECK(screen.colourSet() == 0 || screen.colourSet() == 1);

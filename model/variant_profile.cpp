@@ -12,11 +12,6 @@ constexpr std::array<LineKey, 1> highResolutionLineKeys{{{76, 1}}};
 const VariantProfile colourProfile{
     .buildName = "ZORV",
     .graphicsMode = ScreenMode::colourGraphics,
-    .graphicsWidth = 320,
-    .graphicsHeight = 200,
-    .colourCount = 4,
-    .hasColourSets = true,
-    .drawingTextColumns = 40,
     .centreX = Single(160),
     .centreY = Single(100),
     .verticalScale = std::nullopt,
@@ -39,11 +34,6 @@ const VariantProfile colourProfile{
 const VariantProfile highResolutionProfile{
     .buildName = "ZORVH",
     .graphicsMode = ScreenMode::highResolutionGraphics,
-    .graphicsWidth = 640,
-    .graphicsHeight = 200,
-    .colourCount = 2,
-    .hasColourSets = false,
-    .drawingTextColumns = 80,
     .centreX = Single(320),
     .centreY = Single(100),
     .verticalScale = Single(0.5f),

@@ -18,11 +18,6 @@ struct LineKey {
 struct VariantProfile {
   std::string_view buildName;  // "ZORV" or "ZORVH"
   ScreenMode graphicsMode;
-  int graphicsWidth;
-  int graphicsHeight;
-  int colourCount;
-  bool hasColourSets;
-  int drawingTextColumns;
   Single centreX, centreY;
   std::optional<Single> verticalScale;  // none: the step is left out
   Single wrapHighX, wrapLowX, wrapSpanX;

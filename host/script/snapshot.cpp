@@ -55,11 +55,10 @@ void appendScreen(std::string& out, const ScreenState& screen) {
   } else {
     out += "    \"text\": null,\n";
     out += "    \"pixels\": [\n";
-    const int width = screen.mode() == ScreenMode::colourGraphics ? 320 : 640;
     const int mask = screen.mode() == ScreenMode::colourGraphics ? 3 : 1;
     for (int y = 0; y < ScreenState::height; ++y) {
       out += "      \"";
-      for (int x = 0; x < width; ++x) out += static_cast<char>('0' + (screen.pixelAt(x, y) & mask));
+      for (int x = 0; x < screen.width(); ++x) out += static_cast<char>('0' + (screen.pixelAt(x, y) & mask));
       out += y + 1 < ScreenState::height ? "\",\n" : "\"\n";
     }
     out += "    ]\n";

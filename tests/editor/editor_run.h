@@ -31,7 +31,7 @@ struct EditorRun {
   // when its pixels show exactly that character's glyph (blanks as spaces), otherwise '?'.
   std::string graphicsRow(int row) {
     std::string text;
-    const int columns = profile.graphicsWidth / 8;
+    const int columns = screen().width() / 8;
     for (int column = 1; column <= columns; ++column) text += graphicsCell(row, column);
     return text;
   }

@@ -302,7 +302,7 @@ TEST_P(BothBuilds, CursorOffTheScreenIsNotDrawn) {
   r.run();
   EXPECT_EQ(r.state.savedPixel.value(), -1.0f);
   for (int y = 0; y < 184; ++y)
-    for (int x = 0; x < profile().graphicsWidth; ++x) ASSERT_EQ(r.screen().pixelAt(x, y), 0) << x << "," << y;
+    for (int x = 0; x < r.screen().width(); ++x) ASSERT_EQ(r.screen().pixelAt(x, y), 0) << x << "," << y;
 }
 
 struct RotationCase {

@@ -22,7 +22,7 @@ struct Scene {
   int litPixels() const {
     int count = 0;
     for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < profile.graphicsWidth; ++x) count += screen.pixelAt(x, y) != 0;
+      for (int x = 0; x < screen.width(); ++x) count += screen.pixelAt(x, y) != 0;
     return count;
   }
   const VariantProfile& profile;
