@@ -19,7 +19,6 @@ public:
   BigNatural& subtract(const BigNatural& smaller);  // smaller <= *this
 
   int bitLength() const;
-  bool isZero() const { return limbs_.empty(); }
 
   friend std::strong_ordering operator<=>(const BigNatural& a, const BigNatural& b);
   friend bool operator==(const BigNatural& a, const BigNatural& b) = default;

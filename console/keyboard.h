@@ -16,7 +16,6 @@ public:
 
   bool empty() const { return keys_.empty() && !breakRequested_; }
   std::size_t size() const { return keys_.size(); }
-  bool breakRequested() const { return breakRequested_; }
 
   // The next key (a pending break first, as code 3), or the empty text.
   std::string take();

@@ -35,7 +35,6 @@ public:
   void setBell(std::function<void()> bell) { bell_ = std::move(bell); }
 
   ScreenMode mode() const { return mode_; }
-  ScreenMode graphicsMode() const { return graphicsMode_; }
   int columns() const { return columns_; }
   int width() const;  // pixels across: 320 or 640 on graphics screens, 0 in text mode
   int textRow() const { return textRow_; }

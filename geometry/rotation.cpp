@@ -1,6 +1,5 @@
 #include "geometry/rotation.h"
 
-#include "geometry/redraw.h"
 #include "model/point_list.h"
 
 namespace zorv {
@@ -47,12 +46,6 @@ void turnPoints(DrawingState& state, RotationPlane plane) {
     slot.*f.slotA = newA;
     slot.*f.slotB = newB;
   }
-}
-
-void rotatePoints(DrawingState& state, RotationPlane plane, const VariantProfile& profile,
-                  ScreenState& screen) {
-  turnPoints(state, plane);
-  redrawScene(state, profile, screen);
 }
 
 }  // namespace zorv

@@ -1,11 +1,9 @@
 #pragma once
 // Turning the whole recorded figure by one step of 10 degrees about an axis through the origin.
 
-#include "console/screen.h"
 #include "console/single.h"
 #include "model/drawing_state.h"
 #include "model/rotation_plane.h"
-#include "model/variant_profile.h"
 
 namespace zorv {
 
@@ -17,9 +15,5 @@ inline constexpr Single rotationSin{0.1736482f};
 // Turns slots 1 to nextSlot, the spare slot included, using the cursor fields of the plane as
 // the working position. Draws nothing.
 void turnPoints(DrawingState& state, RotationPlane plane);
-
-// turnPoints, then redrawScene.
-void rotatePoints(DrawingState& state, RotationPlane plane, const VariantProfile& profile,
-                  ScreenState& screen);
 
 }  // namespace zorv

@@ -125,10 +125,12 @@ TEST(RedrawScene, StaysInsideTheListWhateverNextSlotHolds) {
   }
 }
 
-TEST(RotatePoints, EndsWithARedraw) {
+// The program's rotation state: a turn, then a redraw.
+TEST(TurnThenRedraw, DrawsTheTurnedPoint) {
   auto s = scene(colourProfile);
   s->record(0, 100, 0);
-  rotatePoints(s->state, RotationPlane::planeXY, s->profile, s->screen);
+  turnPoints(s->state, RotationPlane::planeXY);
+  redrawScene(s->state, s->profile, s->screen);
   EXPECT_EQ(s->state.cursorX.value(), 98.48078155517578f);
   EXPECT_EQ(s->screen.pixelAt(258, 83), 1);  // (98.48, -17.36) projected and rounded
 }
