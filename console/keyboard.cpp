@@ -13,7 +13,7 @@ void KeyBuffer::pushScanCode(unsigned char scanCode) {
 std::string KeyBuffer::take() {
   if (breakRequested_) {
     breakRequested_ = false;
-    return std::string(1, '\x03');
+    return std::string(1, static_cast<char>(controlCodes::ctrlC));
   }
   if (keys_.empty()) return {};
   std::string key = std::move(keys_.front());

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "console/keyboard.h"
 #include "console/run_lifecycle.h"
 
 namespace zorv {
@@ -13,26 +14,49 @@ namespace {
 constexpr std::size_t maxLineLength = 255;
 constexpr int textRows = 24;  // rows that scroll; the line never reaches row 25 by itself
 
-// Keys without a character and the editing codes they become.
+// The codes the line editor acts on: the control codes of keys with a character, and those
+// that keys without one become.
+namespace edit {
+constexpr int ctrlPageDown = 1;
+constexpr int ctrlLeft = 2;
+constexpr int ctrlC = controlCodes::ctrlC;
+constexpr int clearToEnd = 5;  // Ctrl+End
+constexpr int ctrlRight = 6;
+constexpr int backspace = controlCodes::backspace;
+constexpr int tab = controlCodes::tab;
+constexpr int altEnter = 10;
+constexpr int home = 11;
+constexpr int ctrlHome = 12;
+constexpr int enter = controlCodes::enter;
+constexpr int end = 14;
+constexpr int insert = 18;
+constexpr int escape = controlCodes::escape;
+constexpr int right = 28;
+constexpr int left = 29;
+constexpr int up = 30;
+constexpr int down = 31;
+constexpr int del = 127;
+}  // namespace edit
+
 struct ScanCodeEdit {
   int scanCode;
   int code;
 };
 constexpr ScanCodeEdit scanCodeEdits[] = {
-    {75, 29},  // Left
-    {77, 28},  // Right
-    {79, 14},  // End
-    {117, 5},  // Ctrl+End
-    {82, 18},  // Insert
-    {83, 127}, // Delete
-    {71, 11},  // Home
-    {119, 12}, // Ctrl+Home
-    {72, 30},  // Up
-    {80, 31},  // Down
-    {115, 2},  // Ctrl+Left
-    {116, 6},  // Ctrl+Right
-    {118, 1},  // Ctrl+Page Down
-    {28, 10},  // Alt+Enter
+    {scanCodes::left, edit::left},
+    {scanCodes::right, edit::right},
+    {scanCodes::end, edit::end},
+    {scanCodes::ctrlEnd, edit::clearToEnd},
+    {scanCodes::insert, edit::insert},
+    {scanCodes::del, edit::del},
+    {scanCodes::home, edit::home},
+    {scanCodes::ctrlHome, edit::ctrlHome},
+    {scanCodes::up, edit::up},
+    {scanCodes::down, edit::down},
+    {scanCodes::ctrlLeft, edit::ctrlLeft},
+    {scanCodes::ctrlRight, edit::ctrlRight},
+    {scanCodes::ctrlPageDown, edit::ctrlPageDown},
+    {scanCodes::altEnter, edit::altEnter},
 };
 
 // The editing code of a key; none for a key that only earns the warning.
@@ -69,7 +93,7 @@ public:
         warningSound(console_);
         continue;
       }
-      if (*code == 13) {
+      if (*code == edit::enter) {
         insert_ = false;
         finish();
         return text_;
@@ -81,53 +105,59 @@ public:
 private:
   void handle(int code) {
     switch (code) {
-      case 8:
+      case edit::backspace:
         if (cursor_ > 0) {
           --cursor_;
           text_.erase(cursor_, 1);
           redrawFrom(cursor_, 1);
         }
         break;
-      case 127:
+      case edit::del:
         if (cursor_ < text_.size()) {
           text_.erase(cursor_, 1);
           redrawFrom(cursor_, 1);
         }
         break;
-      case 29:
+      case edit::left:
         insert_ = false;
         if (cursor_ > 0) --cursor_;
         break;
-      case 28:
+      case edit::right:
         insert_ = false;
         if (cursor_ < text_.size()) ++cursor_;
         break;
-      case 14:
+      case edit::end:
         insert_ = false;
         cursor_ = text_.size();
         break;
-      case 5:
+      case edit::clearToEnd:
         insert_ = false;
         blankFrom(cursor_);
         text_.resize(cursor_);
         break;
-      case 27:
+      case edit::escape:
         insert_ = false;
         blankFrom(0);
         text_.clear();
         cursor_ = 0;
         break;
-      case 18:
+      case edit::insert:
         insert_ = !insert_;
         break;
-      case 9:
+      case edit::tab:
         tab();
         break;
-      case 3:
+      case edit::ctrlC:
         insert_ = false;
         screen_.setCursorShape(TextCursorShape::underline);
         breakStop();
-      case 2: case 6: case 10: case 11: case 12: case 30: case 31:
+      case edit::ctrlLeft:
+      case edit::ctrlRight:
+      case edit::altEnter:
+      case edit::home:
+      case edit::ctrlHome:
+      case edit::up:
+      case edit::down:
         warningSound(console_);
         break;
       default:

@@ -8,7 +8,7 @@ namespace zorv {
 
 namespace {
 
-// Records the cursor with a stroke code in slot nextSlot and advances nextSlot.
+// Records the cursor with a stroke code in the given slot and advances nextSlot.
 void recordEntry(DrawingState& state, int slot, Single code) {
   state.points[static_cast<std::size_t>(slot)] = {code, state.cursorX, state.cursorY, state.cursorZ};
   state.nextSlot = state.nextSlot + Single(1);

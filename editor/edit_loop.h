@@ -14,7 +14,7 @@ ProgramStep editLoopPass(Console& console, const VariantProfile& profile, Drawin
 // Passes until a key sends the program elsewhere; returns where.
 ProgramStep editLoop(Console& console, const VariantProfile& profile, DrawingState& state);
 
-// Steps 9 and 10 of a pass: the key in keyText looked up and its command carried out.
+// The end of a pass that read a key: the key in keyText looked up and its command carried out.
 ProgramStep dispatchKey(Console& console, const VariantProfile& profile, DrawingState& state);
 
 }  // namespace zorv

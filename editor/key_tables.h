@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 
+#include "console/keyboard.h"
 #include "editor/program_step.h"
 #include "model/variant_profile.h"
 
@@ -52,23 +53,23 @@ inline constexpr ProgramStep file(FileCommand command) {
 
 // In the order the codes are tested.
 inline constexpr std::array<PlainKeyEntry, 17> plainKeyTable{{
-    {KeyMatch::code, 83, Command::setPoint, keyflow::editLoop, false},               // S
-    {KeyMatch::paletteKey, 0, Command::toggleColourSet, keyflow::editLoop, true},    // C
-    {KeyMatch::code, 64, Command::clearPoints, keyflow::editLoop, true},             // @
-    {KeyMatch::lineKeys, 0, Command::drawLineToCursor, keyflow::editLoop, false},    // 1 2 3, L
-    {KeyMatch::code, 124, Command::none, keyflow::redraw, false},                    // |
-    {KeyMatch::code, 27, Command::none, keyflow::helpScreen, false},                 // Esc
-    {KeyMatch::code, 87, Command::none, keyflow::file(FileCommand::write), false},   // W
-    {KeyMatch::code, 82, Command::none, keyflow::file(FileCommand::read), false},    // R
-    {KeyMatch::code, 13, Command::lessenViewDistance, keyflow::redraw, false},       // Enter
-    {KeyMatch::code, 8, Command::increaseViewDistance, keyflow::redraw, false},      // Backspace
-    {KeyMatch::code, 86, Command::visitNextPoint, keyflow::editLoop, true},          // V
-    {KeyMatch::code, 43, Command::raiseMoveRate, keyflow::editLoop, true},           // +
-    {KeyMatch::code, 45, Command::lowerMoveRate, keyflow::editLoop, true},           // -
-    {KeyMatch::code, 88, Command::none, keyflow::rotate(RotationPlane::planeYZ), false},  // X
-    {KeyMatch::code, 89, Command::none, keyflow::rotate(RotationPlane::planeXZ), false},  // Y
-    {KeyMatch::code, 90, Command::none, keyflow::rotate(RotationPlane::planeXY), false},  // Z
-    {KeyMatch::code, 33, Command::none, keyflow::ended, false},                      // !
+    {KeyMatch::code, 'S', Command::setPoint, keyflow::editLoop, false},
+    {KeyMatch::paletteKey, 0, Command::toggleColourSet, keyflow::editLoop, true},  // C
+    {KeyMatch::code, '@', Command::clearPoints, keyflow::editLoop, true},
+    {KeyMatch::lineKeys, 0, Command::drawLineToCursor, keyflow::editLoop, false},  // 1 2 3, L
+    {KeyMatch::code, '|', Command::none, keyflow::redraw, false},
+    {KeyMatch::code, controlCodes::escape, Command::none, keyflow::helpScreen, false},
+    {KeyMatch::code, 'W', Command::none, keyflow::file(FileCommand::write), false},
+    {KeyMatch::code, 'R', Command::none, keyflow::file(FileCommand::read), false},
+    {KeyMatch::code, controlCodes::enter, Command::lessenViewDistance, keyflow::redraw, false},
+    {KeyMatch::code, controlCodes::backspace, Command::increaseViewDistance, keyflow::redraw, false},
+    {KeyMatch::code, 'V', Command::visitNextPoint, keyflow::editLoop, true},
+    {KeyMatch::code, '+', Command::raiseMoveRate, keyflow::editLoop, true},
+    {KeyMatch::code, '-', Command::lowerMoveRate, keyflow::editLoop, true},
+    {KeyMatch::code, 'X', Command::none, keyflow::rotate(RotationPlane::planeYZ), false},
+    {KeyMatch::code, 'Y', Command::none, keyflow::rotate(RotationPlane::planeXZ), false},
+    {KeyMatch::code, 'Z', Command::none, keyflow::rotate(RotationPlane::planeXY), false},
+    {KeyMatch::code, '!', Command::none, keyflow::ended, false},
 }};
 
 // One test of the plain-key dispatch as a build makes it.
@@ -112,16 +113,16 @@ struct ExtendedKeyEntry {
 };
 
 inline constexpr std::array<ExtendedKeyEntry, 10> extendedKeyTable{{
-    {72, 1, {{{CursorAxis::y, -1}}}},                        // Up
-    {75, 1, {{{CursorAxis::x, -1}}}},                        // Left
-    {80, 1, {{{CursorAxis::y, +1}}}},                        // Down
-    {77, 1, {{{CursorAxis::x, +1}}}},                        // Right
-    {71, 2, {{{CursorAxis::x, -1}, {CursorAxis::y, -1}}}},   // Home
-    {79, 2, {{{CursorAxis::x, -1}, {CursorAxis::y, +1}}}},   // End
-    {73, 2, {{{CursorAxis::x, +1}, {CursorAxis::y, -1}}}},   // PgUp
-    {81, 2, {{{CursorAxis::x, +1}, {CursorAxis::y, +1}}}},   // PgDn
-    {82, 1, {{{CursorAxis::z, +1}}}},                        // Ins: away from the viewer
-    {83, 1, {{{CursorAxis::z, -1}}}},                        // Del: toward the viewer
+    {scanCodes::up, 1, {{{CursorAxis::y, -1}}}},
+    {scanCodes::left, 1, {{{CursorAxis::x, -1}}}},
+    {scanCodes::down, 1, {{{CursorAxis::y, +1}}}},
+    {scanCodes::right, 1, {{{CursorAxis::x, +1}}}},
+    {scanCodes::home, 2, {{{CursorAxis::x, -1}, {CursorAxis::y, -1}}}},
+    {scanCodes::end, 2, {{{CursorAxis::x, -1}, {CursorAxis::y, +1}}}},
+    {scanCodes::pageUp, 2, {{{CursorAxis::x, +1}, {CursorAxis::y, -1}}}},
+    {scanCodes::pageDown, 2, {{{CursorAxis::x, +1}, {CursorAxis::y, +1}}}},
+    {scanCodes::insert, 1, {{{CursorAxis::z, +1}}}},  // away from the viewer
+    {scanCodes::del, 1, {{{CursorAxis::z, -1}}}},  // toward the viewer
 }};
 
 // The entry for a scan code, or none.

@@ -11,7 +11,7 @@ enum class ProgramState {
   helpExit,      // into the build's graphics screen
   redraw,        // redrawScene
   editLoop,      // one pass per key poll
-  rotation,      // rotatePoints about one axis
+  rotation,      // turnPoints about one axis, then redraw
   fileDialogue,  // writeShape or readShape
   ended,         // quitProgram
 };

@@ -5,8 +5,8 @@
 namespace zorv {
 
 namespace {
-constexpr std::array<LineKey, 3> colourLineKeys{{{49, 1}, {50, 2}, {51, 3}}};
-constexpr std::array<LineKey, 1> highResolutionLineKeys{{{76, 1}}};
+constexpr std::array<LineKey, 3> colourLineKeys{{{'1', 1}, {'2', 2}, {'3', 3}}};
+constexpr std::array<LineKey, 1> highResolutionLineKeys{{{'L', 1}}};
 }  // namespace
 
 const VariantProfile colourProfile{
@@ -18,7 +18,7 @@ const VariantProfile colourProfile{
     .wrapHighX = Single(159), .wrapLowX = Single(-160), .wrapSpanX = Single(320),
     .wrapHighY = Single(99), .wrapLowY = Single(-100), .wrapSpanY = Single(200),
     .lineKeys = colourLineKeys,
-    .paletteKey = 67,
+    .paletteKey = 'C',
     .redrawInStrokeColour = true,
     .fileWriteFactor = Single(1),
     .fileReadFactor = Single(1),
