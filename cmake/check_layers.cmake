@@ -14,7 +14,14 @@ set(layers
   "host/files|host/files,console"
   "host/script|host/script,host/files,editor,geometry,shapefile,model,console"
   "host/sdl|host/sdl,host/files,editor,geometry,shapefile,model,console"
-  "host/web|host/web,host/files,editor,geometry,shapefile,model,console")
+  "host/web|host/web,host/files,editor,geometry,shapefile,model,console"
+  # A folder's tests use what the folder uses; the shared test host stands on console/ alone.
+  "tests/support|console"
+  "tests/console|console"
+  "tests/model|model,console"
+  "tests/geometry|geometry,model,console"
+  "tests/shapefile|shapefile,model,console"
+  "tests/editor|editor,geometry,shapefile,model,console")
 
 set(floors "")
 foreach(layer ${layers})
