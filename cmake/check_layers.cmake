@@ -3,6 +3,10 @@
 #   cmake -DROOT=<source tree> [-DSTAMP=<file to touch when clean>] -P check_layers.cmake
 
 cmake_minimum_required(VERSION 3.25)
+if(NOT ROOT)
+  message(FATAL_ERROR "check_layers.cmake: give the source tree as -DROOT=...")
+endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 # A folder, then the folders it may include: geometry/ and shapefile/ do not know each other.
 set(layers
@@ -23,6 +27,17 @@ set(layers
   "tests/shapefile|shapefile,model,console"
   "tests/editor|editor,geometry,shapefile,model,console")
 
+# The program logic knows no platform: it includes the C++ standard library and nothing else.
+set(logic console model geometry shapefile editor)
+set(standardHeaders
+  algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono cinttypes
+  climits clocale cmath compare complex concepts cstdarg cstddef cstdint cstdio cstdlib cstring
+  ctime cwchar cwctype deque exception expected filesystem format forward_list functional
+  initializer_list iomanip ios iosfwd iostream istream iterator limits list locale map memory
+  new numbers numeric optional ostream queue random ranges ratio set source_location span
+  sstream stack stdexcept string string_view system_error tuple type_traits typeinfo
+  unordered_map unordered_set utility variant vector version)
+
 set(floors "")
 foreach(layer ${layers})
   string(REGEX REPLACE "\\|.*" "" folder "${layer}")
@@ -42,6 +57,10 @@ foreach(layer ${layers})
     file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
+      if(folder IN_LIST logic AND line MATCHES "<" AND NOT header IN_LIST standardHeaders)
+        list(APPEND faults "${source}: <${header}> is no standard C++ header, and ${folder}/ knows no platform")
+        continue()
+      endif()
       if(header MATCHES "\\.\\.")
         list(APPEND faults "${source}: \"${header}\" climbs out of its folder")
         continue()

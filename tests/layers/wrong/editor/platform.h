@@ -1,1 +1,1 @@
-#include <host/sdl/sdl_host.h>
+#include "host/sdl/sdl_host.h"
