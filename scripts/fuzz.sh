@@ -20,7 +20,7 @@ trap 'rm -rf "$scratch"' EXIT
 export ZORV_FUZZ_SCRATCH="$scratch"
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_targets -j "$(nproc)" >/dev/null
+cmake --build --preset fuzz --target fuzz_targets -j "${ZORV_JOBS:-$(nproc)}" >/dev/null
 bin=build/fuzz/fuzz
 
 # Seeds: small files for the readers, key scripts for the key targets.

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Checks the install rules and the Debian package: installs into a staging folder and checks what
+# lands there (programs, manual pages, desktop entries, icons, copyright and changelog), validates
+# the desktop entries and manual pages, builds the .deb with cpack, runs lintian on it (no error
+# allowed), and installs it on a fresh Debian 12 (debootstrap into build/package) with apt,
+# where every program must start.
+#
+# usage: scripts/package_check.sh        ZORV_SKIP_FRESH_INSTALL=1 leaves out the fresh Debian 12
+# Everything it makes, caches included, stays in build/package.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+zorv_ensure_packages "${zorv_build_packages[@]}" "${zorv_package_packages[@]}"
+jobs="${ZORV_JOBS:-$(nproc)}"
+
+# Until ZORV and ZORVH take --version, it opens a window, which fails in the chroot without a
+# display (one line, exit 1). Set to no once they do: then only exit 0 with the version passes.
+accept_no_display_for_version=yes
+
+build=build/package
+stage="$PWD/$build/stage"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --preset package >/dev/null
+cmake --build --preset package -j "$jobs" >/dev/null
+
+echo "== install into a staging folder"
+rm -rf "$stage"
+cmake --install "$build" --prefix "$stage/usr" >/dev/null
+expected=(
+  usr/bin/ZORV usr/bin/ZORVH usr/bin/zorv-replay
+  usr/share/man/man1/ZORV.1.gz usr/share/man/man1/ZORVH.1.gz usr/share/man/man1/zorv-replay.1.gz
+  usr/share/applications/zorv.desktop usr/share/applications/zorvh.desktop
+  usr/share/icons/hicolor/scalable/apps/zorv.svg
+  usr/share/icons/hicolor/48x48/apps/zorv.png
+  usr/share/icons/hicolor/128x128/apps/zorv.png
+  usr/share/icons/hicolor/256x256/apps/zorv.png
+  usr/share/doc/zorv/copyright usr/share/doc/zorv/changelog.gz
+)
+for f in "${expected[@]}"; do [ -e "$stage/$f" ] || fail "not installed: $f"; done
+for f in "$stage"/usr/bin/*; do
+  [ -x "$f" ] || fail "not executable: ${f#"$stage"/}"
+  [ -e "$stage/usr/share/man/man1/$(basename "$f").1.gz" ] || fail "no manual page for $(basename "$f")"
+done
+while read -r f; do
+  case "$f" in
+    usr/bin/*|usr/share/man/man1/*.1.gz|usr/share/applications/*.desktop|usr/share/icons/hicolor/*|usr/share/doc/zorv/*) ;;
+    *) fail "installed where nothing belongs: $f" ;;
+  esac
+done < <(cd "$stage" && find . -type f -o -type l | sed 's|^\./||')
+
+# Each PNG icon is as large as the folder it lies in says.
+for size in 48 128 256; do
+  png="$stage/usr/share/icons/hicolor/${size}x${size}/apps/zorv.png"
+  [ -e "$png" ] || continue
+  got=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]) if d[:8]==b"\x89PNG\r\n\x1a\n" else "not a PNG")' "$png")
+  [ "$got" = "${size}x${size}" ] || fail "icon ${size}x${size} is $got"
+done
+
+for desktop in "$stage"/usr/share/applications/*.desktop; do
+  desktop-file-validate "$desktop" || fail "desktop-file-validate: $(basename "$desktop")"
+  exec_line=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  [ -x "$stage/usr/bin/$exec_line" ] || fail "$(basename "$desktop") starts $exec_line, which is not installed"
+done
+
+for page in "$stage"/usr/share/man/man1/*.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null || true)
+  [ -z "$warnings" ] || fail "manual page $(basename "$page"): $warnings"
+done
+
+echo "== Debian package"
+rm -f "$build"/zorv_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+debs=("$build"/zorv_*.deb)
+[ "${#debs[@]}" = 1 ] && [ -e "${debs[0]}" ] || { fail "cpack made no zorv_*.deb"; exit 1; }
+deb="${debs[0]}"
+echo "$deb"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libsdl2-2.0-0 libpng16-16; do
+  [[ "$depends" == *"$lib"* ]] || fail "the package does not depend on $lib"
+done
+version=$(dpkg-deb -f "$deb" Version)
+
+lintian_args=(--pedantic --info)
+[ "$(id -u)" -eq 0 ] && lintian_args+=(--allow-root)
+lintian_out=$(lintian "${lintian_args[@]}" "$deb" 2>&1 || true)
+[ -n "$lintian_out" ] && echo "$lintian_out"
+if grep -q '^E:' <<<"$lintian_out"; then fail "lintian reports errors"; fi
+
+echo "== install on a fresh Debian 12"
+if [ -n "${ZORV_SKIP_FRESH_INSTALL:-}" ]; then
+  echo "left out (ZORV_SKIP_FRESH_INSTALL)"
+elif [ "$(id -u)" -ne 0 ]; then
+  echo "left out: debootstrap and chroot need root"
+else
+  root="$PWD/$build/bookworm"
+  cache="$PWD/$build/cache"
+  mkdir -p "$cache/debootstrap" "$cache/apt"
+  # The mirror this machine uses, else Debian's own.
+  mirror=$(sed -n 's/^URIs: *\(http[^ ]*debian\/*\)$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1)
+  mirror="${mirror:-http://deb.debian.org/debian}"
+  if findmnt -rn -o TARGET | grep -q "^$root"; then echo "something is mounted under $root"; exit 1; fi
+  rm -rf "$root"
+  log="$PWD/$build/debootstrap.log"
+  if ! timeout 600 debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$root" "$mirror" >"$log" 2>&1; then
+    tail -n 20 "$log"
+    fail "debootstrap bookworm from $mirror"
+  else
+    cp "$deb" "$root/tmp/"
+    cp "$cache"/apt/*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
+    in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
+    if ! { in_root apt-get update -q && in_root apt-get install -y -q "/tmp/$(basename "$deb")"; } >"$build/apt.log" 2>&1; then
+      tail -n 20 "$build/apt.log"
+      fail "apt install ./$(basename "$deb") on a fresh Debian 12"
+    else
+      cp "$root"/var/cache/apt/archives/*.deb "$cache/apt/" 2>/dev/null || true
+      for program in ZORV ZORVH; do
+        set +e
+        out=$(in_root "$program" --version 2>&1 </dev/null)
+        rc=$?
+        set -e
+        lines=$(printf '%s\n' "$out" | wc -l)
+        if [ "$rc" = 0 ] && [ "$lines" = 1 ] && [[ "$out" == *"$program"*"${version%%-*}"* ]]; then
+          echo "$program --version: $out"
+        elif [ "$accept_no_display_for_version" = yes ] && [ "$rc" = 1 ] && [ "$lines" = 1 ] && [[ "$out" == *display* ]]; then
+          echo "$program starts (no --version yet; without a display it says: $out)"
+        else
+          fail "$program --version on Debian 12: exit $rc: $out"
+        fi
+      done
+      set +e
+      out=$(in_root zorv-replay --help 2>&1 </dev/null)
+      rc=$?
+      set -e
+      [ "$rc" = 0 ] && [[ "$out" == usage:* ]] || fail "zorv-replay --help on Debian 12: exit $rc: $out"
+      set +e
+      out=$(printf '" " "S" <Right> "1"' | in_root zorv-replay --build ZORV --keys - --png /tmp/run.png 2>&1)
+      rc=$?
+      set -e
+      if [ "$rc" = 0 ] && [ -s "$root/tmp/run.png" ]; then
+        echo "zorv-replay runs a key script and writes a PNG"
+      else
+        fail "zorv-replay on Debian 12: exit $rc: $out"
+      fi
+    fi
+  fi
+  rm -rf "$root"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "package check: $failures failure(s)"
+  exit 1
+fi
+echo "package check: all passed"
