@@ -13,8 +13,9 @@ source scripts/deps.sh
 zorv_ensure_packages "${zorv_build_packages[@]}" "${zorv_package_packages[@]}"
 jobs="${ZORV_JOBS:-$(nproc)}"
 
-# Until ZORV and ZORVH take --version, it opens a window, which fails in the chroot without a
-# display (one line, exit 1). Set to no once they do: then only exit 0 with the version passes.
+# Until ZORV and ZORVH take --version and --help, these open a window, which fails in the chroot
+# without a display (one line, exit 1). Set to no once they do: then only exit 0 with the version
+# line ("ZORV 1.0.0") and the usage passes.
 accept_no_display_for_version=yes
 
 build=build/package
@@ -120,14 +121,17 @@ else
         set +e
         out=$(in_root "$program" --version 2>&1 </dev/null)
         rc=$?
+        help=$(in_root "$program" --help 2>&1 </dev/null)
+        help_rc=$?
         set -e
         lines=$(printf '%s\n' "$out" | wc -l)
-        if [ "$rc" = 0 ] && [ "$lines" = 1 ] && [[ "$out" == *"$program"*"${version%%-*}"* ]]; then
-          echo "$program --version: $out"
+        if [ "$rc" = 0 ] && [ "$lines" = 1 ] && [[ "$out" == "$program ${version%%-*}" ]] &&
+           [ "$help_rc" = 0 ] && [[ "$help" == usage:* ]]; then
+          echo "$program --version: $out; --help: $(head -1 <<<"$help")"
         elif [ "$accept_no_display_for_version" = yes ] && [ "$rc" = 1 ] && [ "$lines" = 1 ] && [[ "$out" == *display* ]]; then
           echo "$program starts (no --version yet; without a display it says: $out)"
         else
-          fail "$program --version on Debian 12: exit $rc: $out"
+          fail "$program on Debian 12: --version exit $rc: $out; --help exit $help_rc: $(head -3 <<<"$help")"
         fi
       done
       set +e
