@@ -5,13 +5,15 @@
 namespace zorv::script {
 
 const std::string_view replayUsage =
-    "usage: zorv-replay --build ZORV|ZORVH --keys FILE [--dir DIR] [--dump FILE] [--png FILE] [--scale N]\n"
+    "usage: zorv-replay --build ZORV|ZORVH --keys FILE [--dir DIR] [--dump FILE] [--png FILE] [--scale N | --aspect]\n"
     "  --build  which build runs: ZORV (colour) or ZORVH (high resolution)\n"
     "  --keys   the key script; - reads it from standard input\n"
     "  --dir    the run's current directory (default: the current directory)\n"
     "  --dump   write the snapshot as JSON; - writes it to standard output\n"
     "  --png    write the final screen as a PNG\n"
-    "  --scale  PNG scale, 1 to 16 (default 1)\n";
+    "  --scale  PNG scale, 1 to 16 (default 1): square pixels\n"
+    "  --aspect PNG in the monitor's shape: each pixel a 5x6 block on the 320x200 screen,\n"
+    "           5x12 on a 640x200 one (1600x1200 or 3200x2400)\n";
 
 namespace {
 
@@ -34,6 +36,11 @@ ParsedOptions parseReplayOptions(std::span<const std::string> arguments) {
     std::optional<std::string> value;
     if (name == "--help" || name == "-h") {
       options.help = true;
+      continue;
+    }
+    if (name == "--aspect") {
+      if (options.aspect) return failure("--aspect given twice");
+      options.aspect = true;
       continue;
     }
     if (auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
@@ -70,6 +77,7 @@ ParsedOptions parseReplayOptions(std::span<const std::string> arguments) {
     }
   }
   if (options.help) return {options, {}};
+  if (options.aspect && seen.contains("--scale")) return failure("--aspect and --scale cannot be used together");
   if (options.build.empty()) return failure("--build is missing");
   if (options.keysPath.empty()) return failure("--keys is missing");
   return {options, {}};

@@ -15,6 +15,7 @@ struct ReplayOptions {
   std::optional<std::string> dumpPath;  // "-": standard output
   std::optional<std::string> pngPath;
   int scale = 1;
+  bool aspect = false;  // the PNG in the monitor's shape instead of square pixels
   bool help = false;
 };
 

@@ -11,8 +11,8 @@
 #include "editor/program.h"
 #include "model/variant_profile.h"
 #include "host/files/posix_file_system.h"
+#include "host/image/screen_picture.h"
 #include "host/script/key_script.h"
-#include "host/script/png_writer.h"
 #include "host/script/replay_options.h"
 #include "host/script/script_host.h"
 #include "host/script/snapshot.h"
@@ -98,7 +98,11 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
     exitCode = ReplayExit::outputFailed;
   }
   if (options.pngPath) {
-    const std::string problem = writeScreenPng(console.screen, options.scale, *options.pngPath);
+    ScreenImage image;
+    renderScreen(console.screen, false, image);
+    const image::PixelBlock block =
+        options.aspect ? image::monitorBlock(image.width) : image::PixelBlock{options.scale, options.scale};
+    const std::string problem = image::writePng(image, block, *options.pngPath);
     if (!problem.empty()) {
       err << "zorv-replay: " << problem << "\n";
       exitCode = ReplayExit::outputFailed;

@@ -19,6 +19,7 @@ An expect file is a JSON object with any of:
                                {"text": "..."} or null for a file that must not exist
   "onlyFiles": [names]         exactly these files are in the run's directory afterwards
   "png": {"scale": n}          also writes --png with --scale n and checks the PNG's size
+  "png": {"aspect": true}      the same with --aspect (the monitor's shape) instead of --scale
 """
 
 import argparse
@@ -179,7 +180,8 @@ def run_case(replay, case_dir, build, keys, expect_path):
         command = [replay, "--build", build, "--keys", keys, "--dir", run_dir, "--dump", dump]
         png = expect.get("png")
         if png is not None:
-            command += ["--png", os.path.join(work, "screen.png"), "--scale", str(png.get("scale", 1))]
+            command += ["--png", os.path.join(work, "screen.png")]
+            command += ["--aspect"] if png.get("aspect") else ["--scale", str(png.get("scale", 1))]
         try:
             done = subprocess.run(command, capture_output=True, timeout=120)
         except subprocess.TimeoutExpired:
