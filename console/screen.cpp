@@ -198,11 +198,13 @@ void ScreenState::requireGraphics() const {
   if (mode_ == ScreenMode::textMode) fatalErrorStop(ErrorCode::illegalFunctionCall);
 }
 
-std::uint8_t ScreenState::storedColour(int colour) const {
+std::uint8_t storedColourValue(ScreenMode graphicsMode, int colour) {
   // -1 means colour 3; beyond that only the bits the mode stores count, which keeps -1 as 3 too.
-  const int mask = mode_ == ScreenMode::colourGraphics ? 3 : 1;
+  const int mask = graphicsMode == ScreenMode::colourGraphics ? 3 : 1;
   return static_cast<std::uint8_t>(colour & mask);
 }
+
+std::uint8_t ScreenState::storedColour(int colour) const { return storedColourValue(mode_, colour); }
 
 std::uint8_t ScreenState::graphicsTextColour() const { return mode_ == ScreenMode::colourGraphics ? 3 : 1; }
 

@@ -16,6 +16,10 @@ enum class ScreenMode { textMode, colourGraphics, highResolutionGraphics };
 // Shape of the adapter's blinking text cursor (text mode only).
 enum class TextCursorShape { underline, halfBlock, hidden };
 
+// The value a graphics screen of this mode stores for a drawing colour: only the bits the mode
+// holds count, so -1 is colour 3 on the colour screen and 1 on the high-resolution one.
+std::uint8_t storedColourValue(ScreenMode graphicsMode, int colour);
+
 struct TextCell {
   std::uint8_t character = ' ';
   std::uint8_t attribute = 0x02;  // background << 4 | foreground

@@ -27,14 +27,13 @@ constexpr int cellSize = 8;
 constexpr int textColumns = 80;
 
 void renderGraphics(const ScreenState& screen, ScreenImage& image) {
-  const bool colour = screen.mode() == ScreenMode::colourGraphics;
-  const auto& colours = colourSets[static_cast<std::size_t>(screen.colourSet() & 1)];
+  const std::array<std::uint32_t, 4> colours = {
+      graphicsShade(screen.mode(), screen.colourSet(), 0), graphicsShade(screen.mode(), screen.colourSet(), 1),
+      graphicsShade(screen.mode(), screen.colourSet(), 2), graphicsShade(screen.mode(), screen.colourSet(), 3)};
   for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint8_t value = screen.pixelAt(x, y);
+    for (int x = 0; x < image.width; ++x)
       image.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] =
-          colour ? colours[value & 3u] : ((value & 1u) != 0 ? white : black);
-    }
+          colours[screen.pixelAt(x, y) & 3u];
 }
 
 void renderText(const ScreenState& screen, bool showTextCursor, ScreenImage& image) {
@@ -67,6 +66,11 @@ void renderText(const ScreenState& screen, bool showTextCursor, ScreenImage& ima
 }
 
 }  // namespace
+
+std::uint32_t graphicsShade(ScreenMode mode, int colourSet, std::uint8_t value) {
+  if (mode == ScreenMode::colourGraphics) return colourSets[static_cast<std::size_t>(colourSet & 1)][value & 3u];
+  return (value & 1u) != 0 ? white : black;
+}
 
 void renderScreen(const ScreenState& screen, bool showTextCursor, ScreenImage& image) {
   // The text screen: 80 cells of 8 pixels.

@@ -15,6 +15,9 @@ struct ScreenImage {
   std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row by row from the top
 };
 
+// The shade of a stored pixel value on a graphics screen of this mode and colour set.
+std::uint32_t graphicsShade(ScreenMode mode, int colourSet, std::uint8_t value);
+
 // The adapter's standard shades: colour sets 0 (green, red, brown) and 1 (cyan, magenta, light
 // grey) over black; the high-resolution screen black and white; text mode in its 16 colours.
 // showTextCursor draws the text cursor mark in its current shape (text mode only).
