@@ -1,0 +1,129 @@
+#include "host/shape/shape_bytes.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "console/errors.h"
+#include "console/file_system.h"
+#include "host/shape/tool_error.h"
+#include "shapefile/shape_file.h"
+
+namespace zorv::shape {
+
+namespace {
+
+class MemoryInput : public InputFile {
+public:
+  explicit MemoryInput(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  int readByte() override { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
+
+private:
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t position_ = 0;
+};
+
+class MemoryOutput : public OutputFile {
+public:
+  void write(std::span<const std::uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+  void commit() override {}
+  std::vector<std::uint8_t> bytes_;
+};
+
+bool numberTextByte(int c) {
+  if (c >= '0' && c <= '9') return true;
+  switch (c) {
+    case 0: case '\t': case '\n': case '\r': case ' ': case ',': case '.': case '+': case '-':
+    case 'E': case 'e': case 'D': case 'd':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Passes the reader's bytes through and refuses the first one that belongs to no number text.
+class CheckedSource : public CharacterSource {
+public:
+  CheckedSource(CharacterSource& inner, const std::string& name) : inner_(inner), name_(name) {}
+  int next() override {
+    const int c = inner_.next();
+    if (givenBack_) {
+      givenBack_ = false;
+    } else if (c != end) {
+      if (!numberTextByte(c)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "byte 0x%02X at offset %zu", static_cast<unsigned>(c), offset_);
+        badInput(name_ + ": not a shape file (" + text + ")");
+      }
+      ++offset_;
+    }
+    return c;
+  }
+  void giveBack() override {
+    inner_.giveBack();
+    givenBack_ = true;
+  }
+
+private:
+  CharacterSource& inner_;
+  const std::string& name_;
+  std::size_t offset_ = 0;
+  bool givenBack_ = false;
+};
+
+}  // namespace
+
+void readShapeBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, const VariantProfile& profile,
+                    DrawingState& state) {
+  MemoryInput file(bytes);
+  ShapeFileSource source(file);
+  CheckedSource checked(source, name);
+  readShapeFile(checked, state, profile);
+}
+
+Figure figureOf(const DrawingState& state) {
+  Figure figure;
+  const float next = state.nextSlot.value();
+  int last = 1;
+  while (last < highestSlot && static_cast<float>(last + 1) <= next) ++last;
+  for (int s = 1; s < last; ++s) figure.entries.push_back(state.points[static_cast<std::size_t>(s)]);
+  figure.spare = state.points[static_cast<std::size_t>(last)];
+  return figure;
+}
+
+Figure readFigure(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  auto state = std::make_unique<DrawingState>();
+  initDrawingState(*state);
+  try {
+    readShapeBytes(bytes, name, colourProfile, *state);
+  } catch (const FatalError& error) {
+    badInput(name + ": not a shape file that reads: the reader stops with \"" +
+             std::string(errorMessage(error.code)) + "\"");
+  }
+  return figureOf(*state);
+}
+
+float statedCount(const std::vector<std::uint8_t>& bytes) {
+  MemoryInput file(bytes);
+  ShapeFileSource source(file);
+  try {
+    return parseNumberField(source).value();
+  } catch (const FatalError&) {
+    return 0;
+  }
+}
+
+std::vector<std::uint8_t> shapeFileBytes(const Figure& figure) {
+  auto state = std::make_unique<DrawingState>();
+  initDrawingState(*state);
+  const std::size_t n = figure.entries.size() < maxEntries ? figure.entries.size() : maxEntries;
+  for (std::size_t i = 0; i < n; ++i) state->points[i + 1] = figure.entries[i];
+  state->points[n + 1] = figure.spare;
+  state->nextSlot = Single(static_cast<int>(n) + 1);
+  MemoryOutput output;
+  ShapeFileWriter writer(output);
+  writeShapeFile(writer, *state, colourProfile);
+  writer.complete();
+  return std::move(output.bytes_);
+}
+
+}  // namespace zorv::shape
