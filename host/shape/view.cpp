@@ -107,19 +107,21 @@ ShownFigure showFigure(const std::vector<std::uint8_t>& shapeFile, const std::st
     showHelpScreen(console, profile);
     leaveHelpScreen(console.screen, profile);
     redraw();
-    pass();
+    // Each key below is taken by one pass of the edit loop, which shows the cursor and the
+    // status row before it polls; the last pass finds no key.
     while (state.viewDistance != Single(view.distance)) {
+      pass();
       if (state.viewDistance > Single(view.distance))
         lessenViewDistance(state);
       else
         increaseViewDistance(state);
       redraw();
-      pass();
     }
     if (profile.helpExitColourSet && view.colourSet == 0) {
-      toggleColourSet(console.screen, state);
       pass();
+      toggleColourSet(console.screen, state);
     }
+    pass();
     where = "while reading the file";
     host.give("Y");
     host.give(fileNameInRun);
@@ -127,7 +129,6 @@ ShownFigure showFigure(const std::vector<std::uint8_t>& shapeFile, const std::st
     readShape(console, state, profile);
     where = "in the redraw after reading";
     redraw();
-    pass();
     int step = 0;
     for (char key : view.turnKeys) {
       const std::optional<RotationPlane> plane = turnPlane(key);
@@ -135,14 +136,15 @@ ShownFigure showFigure(const std::vector<std::uint8_t>& shapeFile, const std::st
       ++step;
       const std::string turn = "turn " + std::to_string(step) + " (" +
                                std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(key)))) + ")";
+      where = "where the edit loop shows the cursor before " + turn;
+      pass();
       where = "in " + turn;
       turnPoints(state, *plane);
       where = "in the redraw after " + turn;
       redraw();
-      pass();
     }
     shown.drawing = std::make_unique<ScreenState>(console.screen);
-    where = "where the edit loop shows the cursor";
+    where = "where the edit loop shows the cursor after the last key";
     shown.screen = std::make_unique<ScreenState>(console.screen);
     host.captureInto(shown.screen.get());
     pass();
