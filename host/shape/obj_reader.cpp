@@ -40,12 +40,24 @@ std::string shown(std::string_view word) {
   return text;
 }
 
-std::optional<double> number(std::string_view word) {
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+struct Number {
   double value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  bool ok = false;
+  bool outOfRange = false;  // a number, but beyond what a double holds
+};
+
+Number number(std::string_view word) {
+  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  Number n;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n.value);
+  if (end != word.data() + word.size() || word.empty()) return n;
+  if (error == std::errc::result_out_of_range) {
+    n.outOfRange = true;
+    return n;
+  }
+  n.ok = error == std::errc() && std::isfinite(n.value);
+  n.outOfRange = error == std::errc() && !n.ok && !std::isnan(n.value);
+  return n;
 }
 
 class Parser {
@@ -85,9 +97,10 @@ private:
   [[noreturn]] void fail(const std::string& message) const { throw ObjError(line_, message); }
 
   double coordinate(std::string_view word) const {
-    const std::optional<double> value = number(word);
-    if (!value) fail("\"" + shown(word) + "\" is not a number");
-    return *value;
+    const Number n = number(word);
+    if (n.outOfRange) fail("the value " + shown(word) + " is outside the single range");
+    if (!n.ok) fail("\"" + shown(word) + "\" is not a number");
+    return n.value;
   }
 
   void vertex(std::span<const std::string_view> rest) {

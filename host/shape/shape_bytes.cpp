@@ -1,10 +1,13 @@
 #include "host/shape/shape_bytes.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "console/errors.h"
 #include "console/file_system.h"
+#include "console/number_text.h"
 #include "host/shape/tool_error.h"
 #include "shapefile/shape_file.h"
 
@@ -70,7 +73,66 @@ private:
   bool givenBack_ = false;
 };
 
+// One number text as the reader sees it.
+class TextSource : public CharacterSource {
+public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  int next() override {
+    last_ = position_ < text_.size() ? static_cast<unsigned char>(text_[position_]) : end;
+    ++position_;
+    return last_;
+  }
+  void giveBack() override { --position_; }
+
+private:
+  std::string_view text_;
+  std::size_t position_ = 0;
+  int last_ = end;
+};
+
+Single readBack(const std::string& text) {
+  TextSource source(text);
+  return parseNumberField(source);
+}
+
+// Whether the writer's text of u reads back as the value read.
+bool writtenAs(Single u, Single read) {
+  try {
+    return readBack(plainNumberText(u)) == read;
+  } catch (const FatalError&) {
+    return false;
+  }
+}
+
+Single withFileDigits(Single read) {
+  if (writtenAs(read, read)) return read;
+  // The writer's text of a value lies within half a unit of its seventh digit, a few units in
+  // the last place of a single at most: the value it was written from is near.
+  float up = read.value(), down = read.value();
+  for (int step = 0; step < 16; ++step) {
+    up = std::nextafter(up, Single::largest);
+    down = std::nextafter(down, -Single::largest);
+    for (float candidate : {up, down}) {
+      if (std::fabs(candidate) > Single::largest || (candidate != 0 && std::fabs(candidate) < Single::smallest))
+        continue;
+      if (writtenAs(Single(candidate), read)) return Single(candidate);
+    }
+  }
+  return read;
+}
+
+PointSlot withFileDigits(const PointSlot& s) {
+  return {withFileDigits(s.code), withFileDigits(s.x), withFileDigits(s.y), withFileDigits(s.z)};
+}
+
 }  // namespace
+
+Figure withFileDigits(const Figure& figure) {
+  Figure out;
+  for (const PointSlot& s : figure.entries) out.entries.push_back(withFileDigits(s));
+  out.spare = withFileDigits(figure.spare);
+  return out;
+}
 
 void readShapeBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, const VariantProfile& profile,
                     DrawingState& state) {
