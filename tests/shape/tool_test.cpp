@@ -1,0 +1,229 @@
+// zorv-shape as a user meets it: the command line, one line for every bad input, and the
+// programs themselves side by side with zorv-replay.
+
+#include "host/shape/shape_tool.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "host/image/monitor_look.h"
+#include "shape/shape_support.h"
+
+namespace zorv::shape {
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome run(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int code = runShapeCommand(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(ShapeTool, InfoOfTheSampleFigure) {
+  const Outcome o = run({"info", test::sampleFigure().string()});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "file    " + test::sampleFigure().string() +
+                       ", 384 bytes\n"
+                       "count   17: 16 entries and the spare slot\n"
+                       "points  4\n"
+                       "lines   12 (stroke code 1: 4, 2: 4, 3: 4)\n"
+                       "extent  x -40 to 40, y -40 to 40, z -40 to 40\n"
+                       "ZORV    reads cleanly\n"
+                       "ZORVH   reads cleanly (every coordinate doubled)\n");
+}
+
+TEST(ShapeTool, InfoTellsWhatEachBuildMakesOfTheFile) {
+  test::ScratchDir dir;
+  test::writeBytes(dir / "BIG.SHP", test::bytesOf(" 600 \r\n 0  1E+38  .5 -3 \r\n .3  1  2  3 \r\n 0  0  0  0 \r\n"));
+  const Outcome o = run({"info", (dir / "BIG.SHP").string()});
+  // A count above the list reads as 500 slots, so this file runs out of numbers: it does not read.
+  EXPECT_EQ(o.code, 2);
+  test::writeBytes(dir / "BIG.SHP", test::bytesOf(" 3.5 \r\n 0  1E+38  .5 -3 \r\n .3  1  2  3 \r\n 0  0  0  0 \r\n"));
+  const Outcome p = run({"info", (dir / "BIG.SHP").string()});
+  EXPECT_EQ(p.code, 0) << p.err;
+  EXPECT_NE(p.out.find("count   3.5 as written, read as 3: 2 entries and the spare slot\n"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("lines   1 (stroke code 1: 0, 2: 0, 3: 0, other codes: 1)\n"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("extent  x 1 to 1E+38, y .5 to 2, z -3 to 3\n"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("ZORVH   stops with \"Overflow\" while reading: slot 1 holds 1E+38, which cannot be doubled\n"),
+            std::string::npos)
+      << p.out;
+}
+
+TEST(ShapeTool, HelpAndVersion) {
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out, shapeUsage);
+  const Outcome version = run({"render", "--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("zorv-shape 1.", 0), 0u) << version.out;
+}
+
+struct BadCall {
+  std::string name;
+  std::vector<std::string> args;  // "@" stands for the scratch folder, "%" for the sample figure
+  std::string message;            // "@" as in args
+};
+
+class ShapeToolRefuses : public testing::TestWithParam<BadCall> {};
+
+TEST_P(ShapeToolRefuses, OneLineExitTwoNothingWritten) {
+  const BadCall& c = GetParam();
+  test::ScratchDir dir;
+  test::writeBytes(dir / "garbage.shp", test::bytesOf(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+  test::writeBytes(dir / "short.shp", test::bytesOf(" 17 \r\n 0  1  2  3 \r\n\x1a"));
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0700), 0);
+  test::writeBytes(dir / "huge.shp", {});
+  ASSERT_EQ(::truncate((dir / "huge.shp").c_str(), 3 << 20), 0);
+  const std::vector<std::string> before = dir.names();
+  auto expand = [&](std::string s) {
+    for (std::size_t at; (at = s.find('@')) != std::string::npos;) s.replace(at, 1, dir.path().string());
+    for (std::size_t at; (at = s.find('%')) != std::string::npos;) s.replace(at, 1, test::sampleFigure().string());
+    return s;
+  };
+  std::vector<std::string> args;
+  for (const std::string& a : c.args) args.push_back(expand(a));
+  const Outcome o = run(args);
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err, "zorv-shape: " + expand(c.message) + "\n");
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(dir.names(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShapeToolRefuses,
+    testing::Values(
+        BadCall{"NoCommand", {}, "a command is missing (zorv-shape --help lists them)"},
+        BadCall{"UnknownCommand", {"draw", "%"}, "unknown command draw (zorv-shape --help lists them)"},
+        BadCall{"NoFile", {"info"}, "the input file is missing"},
+        BadCall{"TwoFiles", {"info", "%", "%"}, "one input file only: %"},
+        BadCall{"OptionOfAnother", {"svg", "%", "--png", "@/a.png"}, "--png is not an option of svg"},
+        BadCall{"OptionTwice", {"render", "%", "--png", "@/a", "--png", "@/b"}, "--png given twice"},
+        BadCall{"NoOutput", {"render", "%"}, "--png is missing"},
+        BadCall{"Distance", {"render", "%", "--png", "@/a.png", "--distance", "1500"},
+                "--distance must be 1000 to 10000 in steps of 1000, not 1500"},
+        BadCall{"Turn", {"render", "%", "--png", "@/a.png", "--turn", "xq"},
+                "--turn takes the axes x, y and z only, not xq"},
+        BadCall{"ColourSetOfZorvh", {"render", "%", "--png", "@/a.png", "--build", "ZORVH", "--colour-set", "0"},
+                "--colour-set: ZORVH has no colour sets"},
+        BadCall{"Build", {"obj", "%", "--out", "@/a.obj", "--build", "zorv"}, "--build must be ZORV or ZORVH, not zorv"},
+        BadCall{"Monitor", {"svg", "%", "--out", "@/a.svg", "--monitor", "blue"},
+                "--monitor must be colour, green, amber or white, not blue"},
+        BadCall{"Fit", {"from-obj", "%", "--out", "@/A.SHP", "--fit", "-2"},
+                "--fit must be a number of units above 0, not -2"},
+        BadCall{"Missing", {"info", "@/none.shp"}, "@/none.shp: no such file"},
+        BadCall{"Folder", {"render", "@/folder", "--png", "@/a.png"}, "@/folder: is a folder"},
+        BadCall{"Fifo", {"info", "@/fifo"}, "@/fifo: is a FIFO, not an ordinary file"},
+        BadCall{"Device", {"obj", "/dev/zero", "--out", "@/a.obj"}, "/dev/zero: is a device, not an ordinary file"},
+        BadCall{"Huge", {"svg", "@/huge.shp", "--out", "@/a.svg"},
+                "@/huge.shp: too large for a shape file (3145728 bytes, at most 1048576)"},
+        BadCall{"ModelIsADevice", {"from-obj", "/dev/null", "--out", "@/A.SHP"}, "/dev/null: is a device, not an ordinary file"},
+        BadCall{"Garbage", {"info", "@/garbage.shp"}, "@/garbage.shp: not a shape file (byte 0x89 at offset 0)"},
+        BadCall{"TooShort", {"render", "@/short.shp", "--png", "@/a.png"},
+                "@/short.shp: not a shape file that reads: the reader stops with \"Input past end\""},
+        BadCall{"OutputIsAFolder", {"render", "%", "--png", "@/folder"}, "@/folder: is a folder"},
+        BadCall{"OutputIsADevice", {"svg", "%", "--out", "/dev/null"}, "/dev/null: is a device, not an ordinary file"},
+        BadCall{"OutputInNoFolder", {"obj", "%", "--out", "@/none/a.obj"}, "cannot write @/none/a.mtl: no such file"}),
+    [](const testing::TestParamInfo<BadCall>& info) { return info.param.name; });
+
+TEST(ShapeTool, AStopOfTheProgramIsExitOne) {
+  test::ScratchDir dir;
+  test::writeBytes(dir / "NEAR.SHP", test::bytesOf(" 2 \r\n 0  159  99 -4980 \r\n 0  0  0  0 \r\n\x1a"));
+  for (const char* command : {"render", "svg"}) {
+    const Outcome o = run({command, (dir / "NEAR.SHP").string(), std::string(command) == "render" ? "--png" : "--out",
+                           (dir / "out").string()});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, "zorv-shape: " + (dir / "NEAR.SHP").string() +
+                         ": ZORV stops with \"Overflow\" in the redraw after reading\n");
+  }
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"NEAR.SHP"});
+}
+
+TEST(ShapeTool, AFailedWriteLeavesTheOldFile) {
+  test::ScratchDir dir;
+  test::writeBytes(dir / "in.obj", test::bytesOf("v 0 0 0\nv 1 1 1\nl 1 2\nl 1 9\n"));
+  test::writeBytes(dir / "OLD.SHP", test::bytesOf("old"));
+  EXPECT_EQ(run({"from-obj", (dir / "in.obj").string(), "--out", (dir / "OLD.SHP").string()}).code, 2);
+  EXPECT_EQ(test::readBytes(dir / "OLD.SHP"), test::bytesOf("old"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLD.SHP", "in.obj"}));
+}
+
+// The programs themselves: zorv-shape's picture against zorv-replay's after the same keys.
+int shell(const std::string& command) { return std::system(command.c_str()); }
+
+struct SideBySide {
+  std::string name;
+  std::string build;
+  std::string keys;
+  std::string options;
+};
+
+class ShapeAndReplay : public testing::TestWithParam<SideBySide> {};
+
+TEST_P(ShapeAndReplay, SamePicture) {
+  const SideBySide& c = GetParam();
+  test::ScratchDir dir;
+  test::writeBytes(dir / "keys", test::bytesOf(c.keys));
+  const std::string figures = ZORV_FIGURES_DIR;
+  for (const bool aspect : {false, true}) {
+    const std::string replay = std::string(ZORV_REPLAY_BIN) + " --build " + c.build + " --keys " + (dir / "keys").string() +
+                               " --dir " + figures + " --png " + (dir / "replay.png").string() +
+                               (aspect ? " --aspect" : "");
+    const std::string shape = std::string(ZORV_SHAPE_BIN) + " render " + figures + "/CUBE.SHP --png " +
+                              (dir / "shape.png").string() + " --build " + c.build + " " + c.options +
+                              (aspect ? "" : " --square-pixels");
+    ASSERT_EQ(shell(replay), 0) << replay;
+    ASSERT_EQ(shell(shape), 0) << shape;
+    const test::Picture a = test::readPng(dir / "replay.png"), b = test::readPng(dir / "shape.png");
+    EXPECT_EQ(a.width, c.build == "ZORV" ? (aspect ? 1600 : 320) : (aspect ? 3200 : 640));
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_TRUE(a.rgb == b.rgb) << (aspect ? "monitor shape" : "square pixels");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShapeAndReplay,
+    testing::Values(SideBySide{"ColourTurnsNear", "ZORV", R"(" " <Enter> <Enter> "R" "Y" "CUBE.SHP" <Enter> "Y" "Y" "X")",
+                               "--turn yyx --distance 3000"},
+                    SideBySide{"ColourSetZeroFar", "ZORV",
+                               R"(" " <Backspace> "C" "R" "Y" "CUBE.SHP" <Enter> "Z")", "--turn z --distance 6000 --colour-set 0"},
+                    SideBySide{"HighTurnsFar", "ZORVH",
+                               R"(" " <Backspace> <Backspace> <Backspace> "R" "Y" "CUBE.SHP" <Enter> "X" "Z" "Z" "Y")",
+                               "--turn xzzy --distance 8000"}),
+    [](const testing::TestParamInfo<SideBySide>& info) { return info.param.name; });
+
+TEST(ShapeTool, NoStatusAndMonitorLook) {
+  test::ScratchDir dir;
+  const std::string cube = test::sampleFigure().string();
+  ASSERT_EQ(run({"render", cube, "--png", (dir / "a.png").string(), "--square-pixels"}).code, 0);
+  ASSERT_EQ(run({"render", cube, "--png", (dir / "b.png").string(), "--square-pixels", "--no-status", "--monitor",
+                 "green"}).code, 0);
+  const test::Picture a = test::readPng(dir / "a.png"), b = test::readPng(dir / "b.png");
+  ASSERT_EQ(a.rgb.size(), b.rgb.size());
+  int statusPixels = 0, differing = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (y >= 184) {
+        // The status row is left out; the cube does not reach down there.
+        statusPixels += a.at(x, y) != 0;
+        EXPECT_EQ(b.at(x, y), 0u);
+      } else {
+        // Only the cursor pixel is left out above it; the rest is the same screen in green.
+        differing += b.at(x, y) != image::monitorShade(image::MonitorLook::green, a.at(x, y));
+      }
+    }
+  EXPECT_EQ(differing, 1);
+  EXPECT_GT(statusPixels, 100);
+}
+
+}  // namespace
+}  // namespace zorv::shape
