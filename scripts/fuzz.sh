@@ -12,7 +12,7 @@ zorv_ensure_packages cmake make g++ pkg-config libpng-dev clang-16 libclang-rt-1
 
 seconds="${1:-60}"
 work="${ZORV_FUZZ_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/zorv-fuzz-work-XXXXXX")}"
-targets=(number_field_fuzz shape_file_fuzz file_name_fuzz line_input_fuzz key_script_fuzz whole_run_fuzz)
+targets=(number_field_fuzz shape_file_fuzz file_name_fuzz line_input_fuzz key_script_fuzz whole_run_fuzz obj_reader_fuzz)
 
 # The whole runs' scratch folders: in memory where there is room, always removed at the end.
 scratch="$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/zorv-fuzz-scratch-XXXXXX")"
@@ -28,6 +28,7 @@ for t in "${targets[@]}"; do mkdir -p "$work/corpus/$t" "$work/findings/$t"; don
 cp fuzz/seeds/shape_file/* "$work/corpus/shape_file_fuzz/"
 cp fuzz/seeds/shape_file/* "$work/corpus/number_field_fuzz/"
 cp fuzz/seeds/file_name/* "$work/corpus/file_name_fuzz/"
+cp fuzz/seeds/obj/* "$work/corpus/obj_reader_fuzz/"
 n=0
 for keys in tests/e2e/cases/*/*.keys fuzz/seeds/whole_run/*.keys; do
   n=$((n + 1))

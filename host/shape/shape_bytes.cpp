@@ -73,64 +73,81 @@ private:
   bool givenBack_ = false;
 };
 
-// One number text as the reader sees it.
-class TextSource : public CharacterSource {
+// Keeps the bytes the reader takes, one number field at a time.
+class RecordingSource : public CharacterSource {
 public:
-  explicit TextSource(std::string_view text) : text_(text) {}
+  explicit RecordingSource(CharacterSource& inner) : inner_(inner) {}
   int next() override {
-    last_ = position_ < text_.size() ? static_cast<unsigned char>(text_[position_]) : end;
-    ++position_;
-    return last_;
+    const int c = inner_.next();
+    if (c != end) taken_.push_back(static_cast<char>(c));
+    last_ = c;
+    return c;
   }
-  void giveBack() override { --position_; }
+  void giveBack() override {
+    inner_.giveBack();
+    if (last_ != end && !taken_.empty()) taken_.pop_back();
+  }
+  // The field's own characters, without the blanks and separators around it.
+  std::string takeField() {
+    std::string field;
+    for (char c : taken_)
+      if (c != ' ' && c != '\r' && c != '\n' && c != ',' && c != '\t' && c != '\0') field.push_back(c);
+    taken_.clear();
+    return field;
+  }
 
 private:
-  std::string_view text_;
-  std::size_t position_ = 0;
+  CharacterSource& inner_;
+  std::string taken_;
   int last_ = end;
 };
 
-Single readBack(const std::string& text) {
-  TextSource source(text);
-  return parseNumberField(source);
+std::string writtenText(Single v) {
+  std::string t = plainNumberText(v);
+  if (!t.empty() && t.front() == ' ') t.erase(0, 1);
+  return t;
 }
 
-// Whether the writer's text of u reads back as the value read.
-bool writtenAs(Single u, Single read) {
-  try {
-    return readBack(plainNumberText(u)) == read;
-  } catch (const FatalError&) {
-    return false;
-  }
-}
-
-Single withFileDigits(Single read) {
-  if (writtenAs(read, read)) return read;
-  // The writer's text of a value lies within half a unit of its seventh digit, a few units in
-  // the last place of a single at most: the value it was written from is near.
+Single withDigits(Single read, const std::string& text) {
+  if (writtenText(read) == text) return read;
+  // A text of the writer lies within half a unit of its seventh digit of the value it was
+  // written from: a few units in the last place of a single.
   float up = read.value(), down = read.value();
-  for (int step = 0; step < 16; ++step) {
+  for (int step = 0; step < 32; ++step) {
     up = std::nextafter(up, Single::largest);
     down = std::nextafter(down, -Single::largest);
     for (float candidate : {up, down}) {
       if (std::fabs(candidate) > Single::largest || (candidate != 0 && std::fabs(candidate) < Single::smallest))
         continue;
-      if (writtenAs(Single(candidate), read)) return Single(candidate);
+      if (writtenText(Single(candidate)) == text) return Single(candidate);
     }
   }
   return read;
 }
 
-PointSlot withFileDigits(const PointSlot& s) {
-  return {withFileDigits(s.code), withFileDigits(s.x), withFileDigits(s.y), withFileDigits(s.z)};
-}
-
 }  // namespace
 
-Figure withFileDigits(const Figure& figure) {
+Figure withFileDigits(const Figure& figure, const std::vector<std::uint8_t>& bytes) {
+  MemoryInput file(bytes);
+  ShapeFileSource source(file);
+  RecordingSource recording(source);
+  // The fields in the reader's order: the count, then code, x, y and z of each slot.
+  auto next = [&](Single read) {
+    try {
+      parseNumberField(recording);
+    } catch (const FatalError&) {
+      return read;
+    }
+    return withDigits(read, recording.takeField());
+  };
   Figure out;
-  for (const PointSlot& s : figure.entries) out.entries.push_back(withFileDigits(s));
-  out.spare = withFileDigits(figure.spare);
+  next(Single());
+  auto slot = [&](const PointSlot& s) {
+    const Single code = next(s.code), x = next(s.x), y = next(s.y), z = next(s.z);
+    return PointSlot{code, x, y, z};
+  };
+  for (const PointSlot& s : figure.entries) out.entries.push_back(slot(s));
+  out.spare = slot(figure.spare);
   return out;
 }
 

@@ -33,11 +33,11 @@ Figure readFigure(const std::vector<std::uint8_t>& bytes, const std::string& nam
 
 Figure figureOf(const DrawingState& state);
 
-// Seven digits do not always survive a read and a write: the reader may take a file's text t as
-// a value that the writer writes with other digits. This gives, for each value of a figure read
-// from a file, the nearest single that the writer writes as t (where the value itself is written
-// as t, the value), so that writing the figure gives back the file's own digits.
-Figure withFileDigits(const Figure& figure);
+// Seven digits do not always survive a read and a write: the reader may take a file's text as a
+// value that the writer writes with other digits. This gives, for each value of the figure read
+// from the file, the nearest single that the writer writes with the file's own digits (where the
+// value itself is, or none is near, the value), so that writing the figure gives back the file.
+Figure withFileDigits(const Figure& figure, const std::vector<std::uint8_t>& bytes);
 
 // The count the file states, before the reader holds it to the point list.
 float statedCount(const std::vector<std::uint8_t>& bytes);

@@ -241,7 +241,7 @@ void obj(const Arguments& a) {
   const std::string mtlPath = replaceExtension(out, ".mtl");
   if (mtlPath == out) badInput("--out " + out + ": the material library would have the same name");
   const std::vector<std::uint8_t> bytes = readShapeInput(a);
-  const Figure figure = withFileDigits(readFigure(bytes, a.file));
+  const Figure figure = withFileDigits(readFigure(bytes, a.file), bytes);
   const ObjFiles files = figureToObj(figure, baseName(a.file), baseName(mtlPath), look);
   writeOutputFile(mtlPath, files.mtl);
   writeOutputFile(out, files.obj);

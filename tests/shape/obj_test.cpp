@@ -24,7 +24,7 @@ namespace {
 using test::slot;
 
 std::vector<std::uint8_t> throughObj(const std::vector<std::uint8_t>& shapeFile) {
-  const Figure figure = withFileDigits(readFigure(shapeFile, "IN.SHP"));
+  const Figure figure = withFileDigits(readFigure(shapeFile, "IN.SHP"), shapeFile);
   const ObjFiles files = figureToObj(figure, "IN.SHP", "IN.mtl", ObjLook{});
   return shapeFileBytes(figureFromObj(parseObj(files.obj), std::nullopt));
 }
@@ -66,9 +66,11 @@ TEST(ObjRoundTrip, StrokeCodesRepeatedPointsAndTheSpareSlot) {
     }
   }
   // The empty figure, with and without an old entry in its spare slot; digits that the reader
-  // takes as a value the writer writes otherwise (8.142592 reads as a single written 8.142591).
+  // takes as a value the writer writes otherwise (8.142592 reads as a single written 8.142591;
+  // up at 1E+24 a single is coarser than the seventh digit).
   for (const char* file : {" 1 \r\n 0  0  0  0 \r\n\x1a", " 1 \r\n 2  10 -20  30 \r\n\x1a",
-                           " 2 \r\n 1 -3.201671  8.142592  7.508023 \r\n 0  0  0  0 \r\n\x1a"}) {
+                           " 2 \r\n 1 -3.201671  8.142592  7.508023 \r\n 0  0  0  0 \r\n\x1a",
+                           " 2 \r\n 0  1.3 -2 -9.999003E+24 \r\n 0  0  0  0 \r\n\x1a"}) {
     std::vector<std::uint8_t> bytes = test::bytesOf(file);
     bytes.resize(128, 0);
     EXPECT_EQ(text(throughObj(bytes)), text(bytes));
