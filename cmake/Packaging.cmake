@@ -40,6 +40,7 @@ function(zorv_install_program target)
 endfunction()
 
 zorv_install_program(zorv-replay)
+zorv_install_program(zorv-shape)
 zorv_install_program(ZORV)
 zorv_install_program(ZORVH MANUAL ZORV)
 
@@ -89,7 +90,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "perspective, turn it and save it to plain-text shape files. ZORV is the\n"
        "colour build (320x200, four colours), ZORVH the high-resolution build\n"
        "(640x200, two colours); zorv-replay runs either build headless from a key\n"
-       "script and writes a picture of the screen.")
+       "script and writes a picture of the screen; zorv-shape turns a shape file\n"
+       "into a picture, SVG or a Wavefront OBJ model, and a model into a shape file.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -30,8 +30,9 @@ echo "== install into a staging folder"
 rm -rf "$stage"
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
 expected=(
-  usr/bin/ZORV usr/bin/ZORVH usr/bin/zorv-replay
+  usr/bin/ZORV usr/bin/ZORVH usr/bin/zorv-replay usr/bin/zorv-shape
   usr/share/man/man1/ZORV.1.gz usr/share/man/man1/ZORVH.1.gz usr/share/man/man1/zorv-replay.1.gz
+  usr/share/man/man1/zorv-shape.1.gz
   usr/share/applications/zorv.desktop usr/share/applications/zorvh.desktop
   usr/share/icons/hicolor/scalable/apps/zorv.svg
   usr/share/icons/hicolor/48x48/apps/zorv.png
@@ -147,6 +148,17 @@ else
         echo "zorv-replay runs a key script and writes a PNG"
       else
         fail "zorv-replay on Debian 12: exit $rc: $out"
+      fi
+      printf 'v 0 0 0\nv 40 40 0\nl 1 2\n' >"$root/tmp/line.obj"
+      set +e
+      out=$(in_root sh -c 'zorv-shape --version && zorv-shape from-obj /tmp/line.obj --out /tmp/LINE.SHP &&
+                           zorv-shape render /tmp/LINE.SHP --png /tmp/line.png' 2>&1 </dev/null)
+      rc=$?
+      set -e
+      if [ "$rc" = 0 ] && [ "$out" = "zorv-shape ${version%%-*}" ] && [ -s "$root/tmp/line.png" ]; then
+        echo "$out turns an OBJ model into a shape file and the shape file into a PNG"
+      else
+        fail "zorv-shape on Debian 12: exit $rc: $out"
       fi
     fi
   fi

@@ -225,5 +225,19 @@ TEST(ShapeTool, NoStatusAndMonitorLook) {
   EXPECT_GT(statusPixels, 100);
 }
 
+// The README's picture is what its command makes today.
+TEST(ShapeTool, ReadmePictureIsCurrent) {
+  test::ScratchDir dir;
+  const std::string figures = ZORV_FIGURES_DIR;
+  ASSERT_EQ(run({"render", figures + "/CUBE.SHP", "--png", (dir / "cube.png").string(), "--turn", "yyyxx", "--distance",
+                 "1000"}).code,
+            0);
+  const test::Picture made = test::readPng(dir / "cube.png");
+  const test::Picture shown = test::readPng(std::string(ZORV_DOCS_DIR) + "/cube_turned.png");
+  EXPECT_EQ(made.width, 1600);
+  EXPECT_EQ(shown.width, made.width);
+  EXPECT_TRUE(shown.rgb == made.rgb);
+}
+
 }  // namespace
 }  // namespace zorv::shape
