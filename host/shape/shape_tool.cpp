@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -300,8 +301,19 @@ int runShapeCommand(std::span<const std::string> arguments, std::ostream& out, s
     out.flush();
     if (!out) badInput("cannot write to standard output");
   } catch (const ToolError& error) {
-    err << "zorv-shape: " << error.message << "\n";
+    // One line, whatever a file name holds.
+    std::string line = error.message;
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    err << "zorv-shape: " << line << "\n";
     return error.exitCode;
+  } catch (const std::bad_alloc&) {
+    err << "zorv-shape: out of memory\n";
+    return ShapeExit::badInput;
+  } catch (const std::exception& error) {
+    // A fault of this program, not of the input; still one line and no crash.
+    err << "zorv-shape: internal error: " << error.what() << "\n";
+    return ShapeExit::badInput;
   }
   return ShapeExit::done;
 }

@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"Fit", {"from-obj", "%", "--out", "@/A.SHP", "--fit", "-2"},
                 "--fit must be a number of units above 0, not -2"},
         BadCall{"Missing", {"info", "@/none.shp"}, "@/none.shp: no such file"},
+        BadCall{"NameWithALineEnd", {"info", "@/two\nlines"}, "@/two?lines: no such file"},
         BadCall{"Folder", {"render", "@/folder", "--png", "@/a.png"}, "@/folder: is a folder"},
         BadCall{"Fifo", {"info", "@/fifo"}, "@/fifo: is a FIFO, not an ordinary file"},
         BadCall{"Device", {"obj", "/dev/zero", "--out", "@/a.obj"}, "/dev/zero: is a device, not an ordinary file"},
