@@ -57,14 +57,14 @@ constexpr std::size_t maxTurns = 1000;
 
 enum class Command { info, render, svg, obj, fromObj };
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;
   Command command;
   std::set<std::string_view> options;  // the options it takes
 };
 
-const std::vector<CommandSpec>& commands() {
-  static const std::vector<CommandSpec> specs = {
+const std::vector<CommandEntry>& commands() {
+  static const std::vector<CommandEntry> entries = {
       {"info", Command::info, {}},
       {"render",
        Command::render,
@@ -75,13 +75,13 @@ const std::vector<CommandSpec>& commands() {
       {"obj", Command::obj, {"--out", "--build", "--colour-set", "--monitor"}},
       {"from-obj", Command::fromObj, {"--out", "--fit"}},
   };
-  return specs;
+  return entries;
 }
 
 const std::set<std::string_view> flags = {"--square-pixels", "--no-status"};
 
 struct Arguments {
-  const CommandSpec* spec = nullptr;
+  const CommandEntry* entry = nullptr;
   std::string file;
   std::map<std::string, std::string> values;
   bool has(const std::string& name) const { return values.count(name) != 0; }
@@ -90,9 +90,9 @@ struct Arguments {
 Arguments parseArguments(std::span<const std::string> arguments) {
   Arguments parsed;
   if (arguments.empty()) badInput("a command is missing (zorv-shape --help lists them)");
-  for (const CommandSpec& spec : commands())
-    if (spec.name == arguments[0]) parsed.spec = &spec;
-  if (!parsed.spec) badInput("unknown command " + arguments[0] + " (zorv-shape --help lists them)");
+  for (const CommandEntry& entry : commands())
+    if (entry.name == arguments[0]) parsed.entry = &entry;
+  if (!parsed.entry) badInput("unknown command " + arguments[0] + " (zorv-shape --help lists them)");
   bool fileSeen = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     std::string name = arguments[i];
@@ -107,8 +107,8 @@ Arguments parseArguments(std::span<const std::string> arguments) {
       value = name.substr(equals + 1);
       name.resize(equals);
     }
-    if (!parsed.spec->options.count(name))
-      badInput(name + " is not an option of " + std::string(parsed.spec->name));
+    if (!parsed.entry->options.count(name))
+      badInput(name + " is not an option of " + std::string(parsed.entry->name));
     if (parsed.has(name)) badInput(name + " given twice");
     if (flags.count(name)) {
       if (value) badInput(name + " takes no value");
@@ -272,7 +272,7 @@ void fromObj(const Arguments& a) {
 }
 
 void runCommand(const Arguments& a, std::ostream& out) {
-  switch (a.spec->command) {
+  switch (a.entry->command) {
     case Command::info:
       out << shapeFileInfo(readShapeInput(a), a.file);
       return;
