@@ -12,6 +12,7 @@
 #include "editor/help_screen.h"
 #include "editor/key_tables.h"
 #include "geometry/redraw.h"
+#include "geometry/rotation.h"
 #include "host/shape/tool_error.h"
 #include "editor/file_commands.h"
 

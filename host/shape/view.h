@@ -3,13 +3,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/screen.h"
 #include "model/drawing_state.h"
+#include "model/rotation_plane.h"
 #include "model/variant_profile.h"
-#include "geometry/rotation.h"
 
 namespace zorv::shape {
 
