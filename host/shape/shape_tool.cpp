@@ -71,7 +71,8 @@ const std::vector<CommandEntry>& commands() {
        {"--png", "--build", "--turn", "--distance", "--colour-set", "--monitor", "--square-pixels", "--no-status"}},
       {"svg",
        Command::svg,
-       {"--out", "--build", "--turn", "--distance", "--colour-set", "--monitor", "--square-pixels"}},
+       // The lines alone: --no-status is taken, and there is no status row to leave out.
+       {"--out", "--build", "--turn", "--distance", "--colour-set", "--monitor", "--square-pixels", "--no-status"}},
       {"obj", Command::obj, {"--out", "--build", "--colour-set", "--monitor"}},
       {"from-obj", Command::fromObj, {"--out", "--fit"}},
   };
