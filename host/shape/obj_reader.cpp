@@ -166,6 +166,8 @@ private:
 }  // namespace
 
 ObjModel parseObj(std::string_view text) {
+  // Some programs begin their text files with a UTF-8 byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   ObjModel model;
   Parser parser(model);
   std::string joined;

@@ -178,6 +178,14 @@ TEST(FromObj, AxesMaterialsAndFit) {
   EXPECT_FLOAT_EQ(high[2], 12.5f);
 }
 
+TEST(FromObj, WindowsLineEndsContinuationsAndAByteOrderMark) {
+  const std::string model = "\xEF\xBB\xBFv 0 0 0\r\nv 1 2 3\r\nv 4 5 6\r\nl 1 \\\r\n 2 3\r\n";
+  const Figure figure = figureFromObj(parseObj(model), std::nullopt);
+  ASSERT_EQ(figure.entries.size(), 3u);
+  EXPECT_EQ(figure.entries[2].x, Single(4));
+  EXPECT_EQ(figure.entries[2].z, Single(-6));
+}
+
 struct BadModel {
   std::string name;
   std::string text;
