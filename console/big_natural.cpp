@@ -97,7 +97,7 @@ std::uint64_t divideRounded(BigNatural numerator, const BigNatural& denominator)
   return quotient;
 }
 
-float nearestFloat(const BigNatural& numerator, const BigNatural& denominator) {
+double nearest24BitValue(const BigNatural& numerator, const BigNatural& denominator) {
   // e with 2^e <= numerator / denominator < 2^(e + 1)
   int e = numerator.bitLength() - denominator.bitLength();
   {
@@ -105,13 +105,12 @@ float nearestFloat(const BigNatural& numerator, const BigNatural& denominator) {
     if (e >= 0) d.shiftLeft(e); else n.shiftLeft(-e);
     if (n < d) --e;
   }
-  if (e > 127) return std::numeric_limits<float>::infinity();
-  // The place of the last mantissa bit: 24 bits for normal values, 2^-149 below them.
-  const int unit = std::max(e - 23, -149);
+  if (e > 127) return std::numeric_limits<double>::infinity();
+  const int unit = e - 23;  // the place of the 24th bit
   BigNatural n = numerator, d = denominator;
   if (unit >= 0) d.shiftLeft(unit); else n.shiftLeft(-unit);
-  const std::uint64_t units = divideRounded(n, d);  // at most 2^24: exact as a float
-  return std::ldexp(static_cast<float>(units), unit);
+  const std::uint64_t units = divideRounded(n, d);  // at most 2^24
+  return std::ldexp(static_cast<double>(units), unit);
 }
 
 }  // namespace zorv

@@ -32,8 +32,8 @@ private:
 // and the quotient fits 63 bits.
 std::uint64_t divideRounded(BigNatural numerator, const BigNatural& denominator);
 
-// numerator / denominator (both non-zero) rounded once to the nearest float, ties to even, on
-// the float grid including its subnormal part; infinity when it lies beyond the float range.
-float nearestFloat(const BigNatural& numerator, const BigNatural& denominator);
+// numerator / denominator (both non-zero) rounded once to 24 significant bits, to nearest, ties
+// to even, whatever its exponent; infinity when it lies beyond 2^128.
+double nearest24BitValue(const BigNatural& numerator, const BigNatural& denominator);
 
 }  // namespace zorv

@@ -163,10 +163,10 @@ std::string formatField(Single v, const Field& field) {
 }  // namespace
 
 DecimalDigits decimalDigits(Single v) {
-  const float magnitude = std::fabs(v.value());
+  const double magnitude = std::fabs(v.value());
   int e = 0;
-  const float fraction = std::frexp(magnitude, &e);  // magnitude = fraction x 2^e, 2^(e-1) <= it < 2^e
-  // Every float is a whole number of 2^(e-24), subnormal ones included.
+  const double fraction = std::frexp(magnitude, &e);  // magnitude = fraction x 2^e, 2^(e-1) <= it < 2^e
+  // Every value is a whole number of 2^(e-24).
   const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
   const int twos = e - 24;
 

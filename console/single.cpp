@@ -1,45 +1,48 @@
 #include "console/single.h"
 
-#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "console/errors.h"
 
 namespace zorv {
 
-const float Single::largest = std::bit_cast<float>(0x7EFFFFFFu);
-const float Single::smallest = std::bit_cast<float>(0x00200000u);
-
 namespace {
-// Storing through volatile keeps the compiler from widening or fusing an operation with its
-// neighbours, whatever the target.
-float settle(float r) {
-  volatile float stored = r;
-  return stored;
+
+// v rounded to 24 significant bits, to nearest, ties to even, whatever its exponent. A float
+// conversion does the rounding; values outside the float's normal range are scaled by a power of
+// two first, which is exact in a double.
+double roundTo24Bits(double v) {
+  constexpr double shift = 0x1p64;
+  const double magnitude = std::fabs(v);
+  if (magnitude < 0x1p-126) return static_cast<double>(static_cast<float>(v * shift)) / shift;
+  if (magnitude > static_cast<double>(std::numeric_limits<float>::max()))
+    return static_cast<double>(static_cast<float>(v / shift)) * shift;
+  return static_cast<double>(static_cast<float>(v));
 }
+
+// The exact result of an operation, rounded and held to the range. The double holding it was
+// rounded once already: its 53 bits are more than twice the 24 kept, so for +, -, x and / the
+// second rounding gives what one rounding of the exact value would.
+Single settle(double exact, const std::source_location& where) { return Single::fromDouble(exact, where); }
+
 }  // namespace
 
-Single Single::checked(float v) {
-  const float magnitude = std::fabs(v);
-  if (std::isnan(v) || magnitude > largest) fatalErrorStop(ErrorCode::overflow);
-  if (magnitude < smallest) return Single();
-  return Single(v);
+Single Single::fromDouble(double v, const std::source_location& where) {
+  if (std::isnan(v)) fatalErrorStop(ErrorCode::overflow, where);
+  const double rounded = std::isinf(v) ? v : roundTo24Bits(v);
+  const double magnitude = std::fabs(rounded);
+  if (magnitude > largest) fatalErrorStop(ErrorCode::overflow, where);
+  return fromExact(magnitude < smallest ? 0.0 : rounded);
 }
 
-Single Single::fromDouble(double v) {
-  if (std::isnan(v) || std::fabs(v) > static_cast<double>(largest) * 2.0) fatalErrorStop(ErrorCode::overflow);
-  return checked(settle(static_cast<float>(v)));
-}
+Single operator+(Single a, SingleOperand b) { return settle(a.value() + b.value.value(), b.where); }
+Single operator-(Single a, SingleOperand b) { return settle(a.value() - b.value.value(), b.where); }
+Single operator*(Single a, SingleOperand b) { return settle(a.value() * b.value.value(), b.where); }
 
-std::uint32_t Single::bits() const { return std::bit_cast<std::uint32_t>(value_); }
-
-Single operator+(Single a, Single b) { return Single::checked(settle(a.value_ + b.value_)); }
-Single operator-(Single a, Single b) { return Single::checked(settle(a.value_ - b.value_)); }
-Single operator*(Single a, Single b) { return Single::checked(settle(a.value_ * b.value_)); }
-
-Single operator/(Single a, Single b) {
-  if (b.value_ == 0.0f) fatalErrorStop(ErrorCode::divisionByZero);
-  return Single::checked(settle(a.value_ / b.value_));
+Single operator/(Single a, SingleOperand b) {
+  if (b.value.isZero()) fatalErrorStop(ErrorCode::divisionByZero, b.where);
+  return settle(a.value() / b.value.value(), b.where);
 }
 
 }  // namespace zorv

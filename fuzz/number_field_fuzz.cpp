@@ -42,11 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZORV_FUZZ_CHECK(fields <= size + 1);
     try {
       const zorv::Single v = zorv::parseNumberField(source);
-      const float f = v.value();
+      const double f = v.value();
       ZORV_FUZZ_CHECK(std::isfinite(f));
       ZORV_FUZZ_CHECK(std::fabs(f) <= zorv::Single::largest);
-      ZORV_FUZZ_CHECK(f == 0.0f || std::fabs(f) >= zorv::Single::smallest);
-      ZORV_FUZZ_CHECK(!std::signbit(f) || f != 0.0f);
+      ZORV_FUZZ_CHECK(f == 0.0 || std::fabs(f) >= zorv::Single::smallest);
+      ZORV_FUZZ_CHECK(!std::signbit(f) || f != 0.0);
+      int exponent = 0;
+      const double mantissa = std::ldexp(std::frexp(f, &exponent), 24);
+      ZORV_FUZZ_CHECK(std::trunc(mantissa) == mantissa);  // 24 bits at most, whatever the exponent
     } catch (const zorv::FatalError& e) {
       ZORV_FUZZ_CHECK(e.code == zorv::ErrorCode::inputPastEnd || e.code == zorv::ErrorCode::overflow);
       // Either stops the run: the reader is not asked again.

@@ -33,7 +33,7 @@ public:
 };
 
 bool wholeSlotCount(zorv::Single nextSlot) {
-  const float v = nextSlot.value();
+  const double v = nextSlot.value();
   return v >= 1.0f && v <= static_cast<float>(zorv::highestSlot) && std::trunc(v) == v;
 }
 

@@ -55,7 +55,7 @@ enum Setup : unsigned {
 const std::string cubeText = " 3 \r\n 0  0  0  0 \r\n 1  10 -20  30 \r\n 0  0  0  0 \r\n\x1a";
 
 bool wholeSlot(zorv::Single v) {
-  const float f = v.value();
+  const double f = v.value();
   return f >= 1.0f && f <= static_cast<float>(zorv::highestSlot) && std::trunc(f) == f;
 }
 

@@ -96,7 +96,7 @@ Single magnitudeOf(std::uint64_t m, int x, int droppedDigits) {
     if (x >= -38) return whole / Single(singlePowersOfTen[-x]);
     // 10^|x| lies beyond the single range here; the quotient is formed exactly and rounded
     // once, which is what dividing by it would give. Most such results underflow to 0.
-    return Single::checked(nearestFloat(BigNatural(m), BigNatural::powerOfTen(-x)));
+    return Single::fromDouble(nearest24BitValue(BigNatural(m), BigNatural::powerOfTen(-x)));
   }
   // Digits beyond the 19 kept ones shift the decimal point instead of growing m.
   const int scale = x + droppedDigits;

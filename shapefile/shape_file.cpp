@@ -54,9 +54,9 @@ void writeNumber(ShapeFileWriter& writer, Single v) {
 
 // The slots a count stands for: its integer part, held to the point list.
 int recordCount(Single count) {
-  const float whole = std::trunc(count.value());
-  if (whole < 1.0f) return 0;
-  if (whole > static_cast<float>(highestSlot)) return highestSlot;
+  const double whole = std::trunc(count.value());
+  if (whole < 1.0) return 0;
+  if (whole > highestSlot) return highestSlot;
   return static_cast<int>(whole);
 }
 

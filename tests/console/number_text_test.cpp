@@ -53,6 +53,33 @@ TEST(DecimalDigits, AlwaysEightOrNineDigits) {
   }
 }
 
+// Values below 2^-126 that need all 24 bits: a float cannot hold most of them.
+struct SmallValueCase {
+  double v;
+  std::uint64_t digits;
+  const char* text;
+};
+const SmallValueCase smallValueCases[] = {
+    {0x1p-126, 117549435, " 1.175494E-38"},         {0x1.000002p-126, 117549449, " 1.175494E-38"},
+    {0x1.fffffep-127, 117549428, " 1.175494E-38"},  {0x1.234566p-127, 66872562, " 6.687256E-39"},
+    {0x1p-127, 58774718, " 5.877472E-39"},          {0x1.fffffep-128, 58774714, " 5.877471E-39"},
+    {0x1.8p-128, 44081038, " 4.408104E-39"},        {0x1.555556p-128, 39183146, " 3.918315E-39"},
+    {0x1.000004p-128, 29387366, " 2.938737E-39"},   {0x1.000002p-128, 29387362, " 2.938736E-39"},
+    {0x1p-128, 29387359, " 2.938736E-39"},          {-0x1.b38fbap-126, 200000001, "-2E-38"},
+};
+
+TEST(DecimalDigits, AllTwentyFourBitsDownToTheSmallest) {
+  for (const SmallValueCase& c : smallValueCases) {
+    const DecimalDigits n = decimalDigits(Single::fromDouble(c.v));
+    EXPECT_EQ(n.digits, c.digits) << c.text;
+    EXPECT_EQ(n.lastDigitPower, -46) << c.text;
+  }
+}
+
+TEST(PlainNumberText, TwentyFourBitValuesDownToTheSmallest) {
+  for (const SmallValueCase& c : smallValueCases) EXPECT_EQ(plainNumberText(Single::fromDouble(c.v)), c.text);
+}
+
 std::string inField(std::string_view field, float v) {
   const Single values[] = {Single(v)};
   return formatWithTemplate(field, values);

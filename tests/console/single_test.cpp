@@ -23,10 +23,12 @@ int failureCode(const std::function<void()>& action) {
 }
 
 TEST(Single, RangeLimits) {
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(Single::largest), 0x7EFFFFFFu);
-  EXPECT_FLOAT_EQ(Single::largest, 1.701412e38f);
-  EXPECT_EQ(Single::smallest, std::ldexp(1.0f, -128));
+  EXPECT_EQ(Single::largest, static_cast<double>(std::bit_cast<float>(0x7EFFFFFFu)));
+  EXPECT_FLOAT_EQ(static_cast<float>(Single::largest), 1.701412e38f);
+  EXPECT_EQ(Single::smallest, std::ldexp(1.0, -128));
 }
+
+bool negativeZero(Single v) { return v.isZero() && std::signbit(v.value()); }
 
 struct RoundingCase {
   const char* what;
@@ -58,7 +60,7 @@ TEST(Single, EachOperationRoundsOnceToNearestEven) {
       case '*': r = a * b; break;
       default: r = a / b; break;
     }
-    EXPECT_EQ(r.bits(), c.expected) << c.what;
+    EXPECT_EQ(r.value(), std::bit_cast<float>(c.expected)) << c.what;
   }
 }
 
@@ -83,7 +85,7 @@ TEST(Single, AgreesWithCorrectlyRoundedResultsOverManyValues) {
 }
 
 TEST(Single, OverflowAboveTheLargest) {
-  const Single largest(Single::largest);
+  const Single largest = Single::fromDouble(Single::largest);
   EXPECT_EQ((largest * Single(1)).value(), Single::largest);
   EXPECT_EQ((largest + Single(1)).value(), Single::largest);
   EXPECT_EQ(failureCode([&] { (void)(largest + largest); }), ErrorCode::overflow);
@@ -91,33 +93,83 @@ TEST(Single, OverflowAboveTheLargest) {
   EXPECT_EQ(failureCode([&] { (void)(largest * Single(1.0000001f)); }), ErrorCode::overflow);
   // Half a unit above the largest rounds to 2^127, beyond the range.
   EXPECT_EQ(failureCode([&] { (void)(largest + Single(std::ldexp(1.0f, 103))); }), ErrorCode::overflow);
+  EXPECT_EQ((largest + Single(std::ldexp(0.99f, 102))).value(), Single::largest);  // below half a unit
   EXPECT_EQ(failureCode([&] { (void)(largest / Single(0.5f)); }), ErrorCode::overflow);
-  EXPECT_EQ(failureCode([] { (void)Single::checked(std::ldexp(1.0f, 127)); }), ErrorCode::overflow);
+  EXPECT_EQ(failureCode([] { (void)Single::fromDouble(0x1p127); }), ErrorCode::overflow);
+  EXPECT_EQ(failureCode([] { (void)Single::fromDouble(0x1.ffffffp126); }), ErrorCode::overflow);  // a tie, to 2^127
+  EXPECT_EQ(Single::fromDouble(0x1.fffffe7p126).value(), Single::largest);
   EXPECT_EQ(failureCode([] { (void)Single::fromDouble(1e39); }), ErrorCode::overflow);
 }
 
 TEST(Single, BelowTheSmallestBecomesZeroWithoutSign) {
-  const Single smallest(Single::smallest);
+  const Single smallest = Single::fromDouble(Single::smallest);
   EXPECT_EQ((smallest * Single(1)).value(), Single::smallest);
   EXPECT_EQ((smallest * Single(2)).value(), 2 * Single::smallest);
   EXPECT_TRUE((smallest * Single(0.5f)).isZero());
   EXPECT_TRUE((smallest / Single(3)).isZero());
   EXPECT_TRUE((Single(std::ldexp(1.0f, -100)) * Single(std::ldexp(1.0f, -100))).isZero());
-  EXPECT_EQ((Single(std::ldexp(-1.0f, -100)) * Single(std::ldexp(1.0f, -100))).bits(), 0u);
-  EXPECT_EQ((Single(3) * smallest - Single(2) * smallest - smallest).bits(), 0u);
-  EXPECT_TRUE(Single::checked(std::ldexp(1.0f, -129)).isZero());
+  EXPECT_FALSE(negativeZero(Single(std::ldexp(-1.0f, -100)) * Single(std::ldexp(1.0f, -100))));
+  EXPECT_TRUE((Single(std::ldexp(-1.0f, -100)) * Single(std::ldexp(1.0f, -100))).isZero());
+  EXPECT_TRUE((Single(3) * smallest - Single(2) * smallest - smallest).isZero());
+  EXPECT_TRUE(Single::fromDouble(std::ldexp(1.0, -129)).isZero());
   EXPECT_TRUE(Single::fromDouble(1e-40).isZero());
   EXPECT_EQ(Single::fromDouble(16777217.0).value(), 16777216.0f);
 }
 
 TEST(Single, NoNegativeZero) {
-  EXPECT_EQ(Single(-0.0f).bits(), 0u);
-  EXPECT_EQ((-Single()).bits(), 0u);
-  EXPECT_EQ((Single(-1) + Single(1)).bits(), 0u);
-  EXPECT_EQ((Single(1) - Single(1)).bits(), 0u);
-  EXPECT_EQ((Single(0) * Single(-1)).bits(), 0u);
-  EXPECT_EQ((Single(0) / Single(-5)).bits(), 0u);
+  EXPECT_FALSE(negativeZero(Single(-0.0f)));
+  EXPECT_FALSE(negativeZero(-Single()));
+  EXPECT_FALSE(negativeZero(Single(-1) + Single(1)));
+  EXPECT_FALSE(negativeZero(Single(1) - Single(1)));
+  EXPECT_FALSE(negativeZero(Single(0) * Single(-1)));
+  EXPECT_FALSE(negativeZero(Single(0) / Single(-5)));
+  EXPECT_FALSE(negativeZero(Single::fromDouble(-0x1p-140)));
+  EXPECT_FALSE(negativeZero(Single(std::ldexp(-1.0f, -129))));
   EXPECT_FALSE(Single(0).isNegative());
+}
+
+// A float drops bits below 2^-126; the number range keeps 24 down to 2^-128.
+TEST(Single, KeepsTwentyFourBitsDownToTheSmallest) {
+  const struct {
+    const char* what;
+    double a, b;
+    char op;
+    double expected;
+  } cases[] = {
+      {"(1 + 2^-23) 2^-127 halved: exact", 0x1.000002p-127, 0.5, '*', 0x1.000002p-128},
+      {"(1 + 2^-22) 2^-127 x 0.75: exact", 0x1.000004p-127, 0.75, '*', 0x1.800006p-128},
+      {"2^-126 / 3: the 24 bits of 4/3", 0x1p-126, 3, '/', 0x1.555556p-128},
+      {"2^-126 / 3 x 3: back to 2^-126", 0x1.555556p-128, 3, '*', 0x1p-126},
+      {"two of (1 + 2^-23) 2^-128", 0x1.000002p-128, 0x1.000002p-128, '+', 0x1.000002p-127},
+      {"2^-126 less the last bit below it", 0x1p-126, 0x1.fffffep-127, '-', 0},
+      {"1.5 x 2^-126 - 2^-126", 0x1.8p-126, 0x1p-126, '-', 0x1p-127},
+      {"2^-128 + (1 - 2^-24) 2^-127, a tie, to even", 0x1p-128, 0x1.fffffep-128, '+', 0x1.8p-127},
+      {"(1 + 2^-23) 2^-128 x (1 + 2^-23)", 0x1.000002p-128, 0x1.000002p0, '*', 0x1.000004p-128},
+      {"2^-128 / (1 + 2^-23): just below the smallest", 0x1p-128, 0x1.000002p0, '/', 0},
+      {"1E-38 doubled", 0x1.b38fbap-127, 2, '*', 0x1.b38fbap-126},
+      {"-1E-38 in the field reader's way", -1, 0x1.2ced32p126, '/', -0x1.b38fbap-127},
+  };
+  for (const auto& c : cases) {
+    const Single a = Single::fromDouble(c.a), b = Single::fromDouble(c.b);
+    ASSERT_EQ(a.value(), c.a) << c.what;
+    ASSERT_EQ(b.value(), c.b) << c.what;
+    Single r;
+    switch (c.op) {
+      case '+': r = a + b; break;
+      case '-': r = a - b; break;
+      case '*': r = a * b; break;
+      default: r = a / b; break;
+    }
+    EXPECT_EQ(r.value(), c.expected) << c.what;
+  }
+  // A conversion rounds to 24 bits before it tests the range.
+  EXPECT_EQ(Single::fromDouble(0x1.0000010000001p-128).value(), 0x1.000002p-128);
+  EXPECT_EQ(Single::fromDouble(0x1.000001p-128).value(), 0x1p-128);        // a tie, to even
+  EXPECT_EQ(Single::fromDouble(0x1.ffffffp-129).value(), 0x1p-128);        // a tie, up into the range
+  EXPECT_TRUE(Single::fromDouble(0x1.fffffefp-129).isZero());              // below the tie: 2^-128 - 2^-152
+  EXPECT_TRUE(Single::fromDouble(0x1.fffffep-129).isZero());
+  // -1E-38 as the high-resolution build reads it, doubled: 24 bits, where an IEEE single has 22.
+  EXPECT_EQ((Single::fromDouble(-0x1.b38fbap-127) * Single(2)).value(), -2.0000000102211272E-38);
 }
 
 TEST(Single, DivisionByZero) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -37,11 +38,11 @@ private:
 
 // A value, or the error code the read ended with.
 struct Outcome {
-  std::optional<float> value;
+  std::optional<double> value;
   int error = 0;
   bool operator==(const Outcome&) const = default;
 };
-Outcome value(float v) { return {v, 0}; }
+Outcome value(double v) { return {v, 0}; }
 const Outcome overflow{std::nullopt, ErrorCode::overflow};
 const Outcome inputPastEnd{std::nullopt, ErrorCode::inputPastEnd};
 
@@ -53,7 +54,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 Outcome readOne(CharacterSource& source) {
   try {
     const Single v = parseNumberField(source);
-    EXPECT_NE(v.bits(), 0x80000000u) << "negative zero";
+    EXPECT_FALSE(v.isZero() && std::signbit(v.value())) << "negative zero";
     return value(v.value());
   } catch (const FatalError& e) {
     return {std::nullopt, e.code};
@@ -66,7 +67,8 @@ Outcome fieldValue(const std::string& text) {
   return readOne(source);
 }
 
-float nearest(const char* decimal) { return std::strtof(decimal, nullptr); }
+// For values a float holds with all 24 bits (from 2^-126 up).
+double nearest(const char* decimal) { return std::strtof(decimal, nullptr); }
 
 TEST(ParseNumberField, FieldTexts) {
   const struct {
@@ -111,9 +113,6 @@ TEST(ParseNumberField, FieldTexts) {
       {"1E-99999", value(0)},
       {"1E-60", value(0)},
       {"1E-39", value(0)},
-      {"3E-39", value(nearest("3e-39"))},
-      {"4234567E-45", value(nearest("4234567e-45"))},
-      {"2.94E-39", value(nearest("2.94e-39"))},
       {"2.9E-39", value(0)},
       {"-1E-50", value(0)},
       {"0.0", value(0)},
@@ -137,6 +136,31 @@ TEST(ParseNumberField, FieldTexts) {
       {"123456789012345678901234567890E-10", value(nearest("123456789012345678901234567890E-10"))},
       {"0000000000000000000000000000000000000000000000000000000000001", value(1)},
       {".00000000000000000000000000000000000000000000000000000000001E60", value(10)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fieldValue(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(ParseNumberField, TwentyFourBitsDownToTheSmallestSingle) {
+  // Below 2^-126 an IEEE single keeps fewer bits; these are the values with all 24.
+  const struct {
+    std::string text;
+    Outcome expected;
+  } cases[] = {
+      {"2.938736E-39", value(0x1p-128)},
+      {"-2.938736E-39", value(-0x1p-128)},
+      {"2.9387358E-39", value(0x1p-128)},
+      {"2.938735E-39", value(0)},
+      {"2.9387357E-39", value(0)},  // rounds to 2^-128 - 2^-152, below the range
+      {"2.938737E-39", value(0x1.000006p-128)},
+      {"2.94E-39", value(0x1.001c3p-128)},
+      {"3E-39", value(0x1.05563cp-128)},
+      {"4234567E-45", value(0x1.70e2p-128)},
+      {"-1E-38", value(-0x1.b38fbap-127)},  // 1 / (the single nearest to 1E+38)
+      {"1.175494E-38", value(0x1.fffff6p-127)},
+      {"1.1754942E-38", value(0x1.fffffcp-127)},
+      {"1.1754943E-38", value(0x1.fffffep-127)},
+      {"1.1754944E-38", value(0x1p-126)},
+      {"1.17549435E-38", value(0x1p-126)},
   };
   for (const auto& c : cases) EXPECT_EQ(fieldValue(c.text), c.expected) << '"' << c.text << '"';
 }

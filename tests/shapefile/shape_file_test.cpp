@@ -285,6 +285,19 @@ TEST(ShapeFileRead, HighResolutionDoublingOutOfRangeOverflows) {
   EXPECT_EQ(failureReading(bytesOf("1 1 8.6E+37 0 0"), colour, colourProfile), 0);
 }
 
+TEST(ShapeFileRead, SmallValuesKeepTwentyFourBitsWhenDoubled) {
+  DrawingState state;
+  initDrawingState(state);
+  read(bytesOf(" 2 \r\n 0  0  0  0 \r\n 1 -1E-38  2.938736E-39  3E-39 \r\n\x1a"), state, highResolutionProfile);
+  EXPECT_EQ(state.points[2].x.value(), -2.0000000102211272E-38);  // where a float gives -2.0000001503509736E-38
+  EXPECT_EQ(state.points[2].y.value(), 0x1p-127);
+  EXPECT_EQ(state.points[2].z.value(), 0x1.05563cp-127);
+  EXPECT_EQ(state.cursorX.value(), -0x1.b38fbap-127);
+  // Halved on writing, the values keep their bits again.
+  const std::string text(reinterpret_cast<const char*>(written(state, highResolutionProfile).data()), 60);
+  EXPECT_EQ(text.substr(0, text.find('\x1a')), " 2 \r\n 0  0  0  0 \r\n 1 -1E-38  2.938736E-39  3E-39 \r\n");
+}
+
 TEST(ShapeFileRead, FieldsOfAnyText) {
   DrawingState state;
   initDrawingState(state);
