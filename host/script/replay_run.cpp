@@ -1,9 +1,10 @@
 #include "host/script/replay_run.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "console/console.h"
@@ -21,13 +22,24 @@ namespace zorv::script {
 
 namespace {
 
-bool readAll(std::istream& in, std::string& text) {
+enum class ScriptRead { read, failed, tooLarge };
+
+// Reads at most one byte beyond the limit, so that an endless source (/dev/zero, a pipe that
+// never closes its end with data) is refused instead of filling the memory.
+ScriptRead readScript(std::istream& in, std::string& text) {
+  text.clear();
+  std::array<char, 64 * 1024> chunk{};
   try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    while (in) {
+      const std::size_t room = std::min(chunk.size(), maxKeyScriptBytes + 1 - text.size());
+      in.read(chunk.data(), static_cast<std::streamsize>(room));
+      text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+      if (text.size() > maxKeyScriptBytes) return ScriptRead::tooLarge;
+    }
   } catch (const std::exception&) {
-    return false;  // a directory, for one
+    return ScriptRead::failed;  // a directory, for one
   }
-  return !in.bad();
+  return in.bad() ? ScriptRead::failed : ScriptRead::read;
 }
 
 bool writeText(const std::string& path, const std::string& text, std::ostream& out) {
@@ -58,15 +70,19 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
   }
 
   std::string scriptText;
-  if (options.keysPath == "-") {
-    if (!readAll(in, scriptText)) {
-      err << "zorv-replay: cannot read the key script from standard input\n";
+  {
+    const bool fromStandardInput = options.keysPath == "-";
+    const std::string what = fromStandardInput ? "from standard input" : options.keysPath;
+    std::ifstream file;
+    if (!fromStandardInput) file.open(options.keysPath, std::ios::binary);
+    const ScriptRead outcome = !fromStandardInput && !file ? ScriptRead::failed
+                                                           : readScript(fromStandardInput ? in : file, scriptText);
+    if (outcome == ScriptRead::tooLarge) {
+      err << "zorv-replay: the key script " << what << " is too large (more than 16 MiB)\n";
       return ReplayExit::badInput;
     }
-  } else {
-    std::ifstream file(options.keysPath, std::ios::binary);
-    if (!file || !readAll(file, scriptText)) {
-      err << "zorv-replay: cannot read the key script " << options.keysPath << "\n";
+    if (outcome == ScriptRead::failed) {
+      err << "zorv-replay: cannot read the key script " << what << "\n";
       return ReplayExit::badInput;
     }
   }
