@@ -27,7 +27,8 @@ constexpr std::array<std::pair<int, std::string_view>, 17> errorTable{{
     {ErrorCode::diskMediaError, "Disk Media Error"},
 }};
 
-// FNV-1a over the file's base name and the line: stable across builds and machines.
+// FNV-1a over the file's base name, the line and the column: stable from run to run and across
+// machines, and different for two operations on one line.
 std::uint32_t hashCallSite(const std::source_location& where) {
   std::string_view file = where.file_name();
   if (auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
@@ -35,6 +36,8 @@ std::uint32_t hashCallSite(const std::source_location& where) {
   auto mix = [&h](unsigned char c) { h = (h ^ c) * 16777619u; };
   for (char c : file) mix(static_cast<unsigned char>(c));
   for (std::uint32_t line = where.line(); line != 0; line >>= 8) mix(static_cast<unsigned char>(line & 0xFF));
+  mix(0);
+  for (std::uint32_t column = where.column(); column != 0; column >>= 8) mix(static_cast<unsigned char>(column & 0xFF));
   return h;
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <source_location>
 #include <utility>
 
 #include "console/errors.h"
@@ -49,11 +50,16 @@ private:
   int fd_ = -1;
 };
 
-[[noreturn]] void failWith(int error, FileAccess access) { fatalErrorStop(errorCodeForErrno(error, access)); }
+using Where = std::source_location;
 
-Descriptor openDirectory(const std::string& directory) {
+// Each failing system call shows a location of its own.
+[[noreturn]] void failWith(int error, FileAccess access, const Where& where = Where::current()) {
+  fatalErrorStop(errorCodeForErrno(error, access), where);
+}
+
+Descriptor openDirectory(const std::string& directory, const Where& where) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) failWith(errno, FileAccess::directory);
+  if (fd < 0) failWith(errno, FileAccess::directory, where);
   return Descriptor(fd);
 }
 
@@ -64,14 +70,14 @@ void requireSimpleName(const std::string& name) {
     fatalErrorStop(ErrorCode::badFileNumber);
 }
 
-std::vector<std::string> entryNames(int directoryFd) {
+std::vector<std::string> entryNames(int directoryFd, const Where& where) {
   const int fd = ::dup(directoryFd);
-  if (fd < 0) failWith(errno, FileAccess::directory);
+  if (fd < 0) failWith(errno, FileAccess::directory, where);
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     const int error = errno;
     ::close(fd);
-    failWith(error, FileAccess::directory);
+    failWith(error, FileAccess::directory, where);
   }
   ::rewinddir(dir);
   std::vector<std::string> names;
@@ -83,7 +89,7 @@ std::vector<std::string> entryNames(int directoryFd) {
   }
   const int error = errno;
   ::closedir(dir);
-  if (error != 0) failWith(error, FileAccess::directory);
+  if (error != 0) failWith(error, FileAccess::directory, where);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -269,9 +275,9 @@ PosixFileSystem::PosixFileSystem(std::string directory) : directory_(std::move(d
 }
 
 std::vector<std::string> PosixFileSystem::listFiles() {
-  const Descriptor directory = openDirectory(directory_);
+  const Descriptor directory = openDirectory(directory_, Where::current());
   std::vector<std::string> files;
-  for (const std::string& name : entryNames(directory.get())) {
+  for (const std::string& name : entryNames(directory.get(), Where::current())) {
     if (!fitsShortName(name)) continue;
     struct stat status {};
     if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode))
@@ -282,12 +288,12 @@ std::vector<std::string> PosixFileSystem::listFiles() {
 
 std::unique_ptr<InputFile> PosixFileSystem::openInput(const std::string& typedName) {
   requireSimpleName(typedName);
-  const Descriptor directory = openDirectory(directory_);
+  const Descriptor directory = openDirectory(directory_, Where::current());
   std::string name = typedName;
   struct stat status {};
   if (::fstatat(directory.get(), name.c_str(), &status, 0) != 0) {
     if (errno != ENOENT) failWith(errno, FileAccess::open);
-    const std::vector<std::string> names = entryNames(directory.get());
+    const std::vector<std::string> names = entryNames(directory.get(), Where::current());
     const auto match = std::find_if(names.begin(), names.end(),
                                     [&](const std::string& entry) { return sameIgnoringCase(entry, typedName); });
     if (match == names.end()) fatalErrorStop(ErrorCode::fileNotFound);
@@ -306,7 +312,7 @@ std::unique_ptr<InputFile> PosixFileSystem::openInput(const std::string& typedNa
 
 std::unique_ptr<OutputFile> PosixFileSystem::createOutput(const std::string& name, ExistingFile existing) {
   requireSimpleName(name);
-  Descriptor directory = openDirectory(directory_);
+  Descriptor directory = openDirectory(directory_, Where::current());
   struct stat status {};
   if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode))
     fatalErrorStop(S_ISDIR(status.st_mode) ? ErrorCode::tooManyFiles : ErrorCode::badFileMode);

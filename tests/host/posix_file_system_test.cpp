@@ -180,6 +180,26 @@ TEST_F(PosixFileSystemTest, MissingDirectoryIsADriveWithoutDisk) {
   EXPECT_EQ(failureOf([&] { files.listFiles(); }), ErrorCode::diskNotReady);
 }
 
+TEST_F(PosixFileSystemTest, EachFailingOperationShowsALocationOfItsOwn) {
+  PosixFileSystem files((dir / "GONE").string());
+  const auto locationOf = [](auto&& action) {
+    try {
+      action();
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.code, ErrorCode::diskNotReady);
+      return e.location.text();
+    }
+    return std::string("no failure");
+  };
+  const std::string listing = locationOf([&] { files.listFiles(); });
+  const std::string reading = locationOf([&] { files.openInput("A.SHP"); });
+  const std::string writing = locationOf([&] { files.createOutput("A.SHP", ExistingFile::replace); });
+  EXPECT_NE(listing, reading);
+  EXPECT_NE(listing, writing);
+  EXPECT_NE(reading, writing);
+  EXPECT_EQ(locationOf([&] { files.listFiles(); }), listing);
+}
+
 TEST_F(PosixFileSystemTest, UnreadableFileIsADiskError) {
   if (runningAsRoot()) GTEST_SKIP() << "permissions do not stop root";
   put("SECRET", "x");
