@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <source_location>
+#include <string_view>
 #include <utility>
 
 #include "console/errors.h"
@@ -19,6 +21,8 @@
 namespace zorv {
 
 namespace {
+
+constexpr std::string_view temporaryMarker = ".zorv-tmp-";
 
 // Owns one descriptor.
 class Descriptor {
@@ -60,7 +64,12 @@ using Where = std::source_location;
 Descriptor openDirectory(const std::string& directory, const Where& where) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) failWith(errno, FileAccess::directory, where);
-  return Descriptor(fd);
+  Descriptor opened(fd);
+  // "." still opens once the current directory is removed; it then has no links and no entries.
+  struct stat status {};
+  if (::fstat(opened.get(), &status) != 0) failWith(errno, FileAccess::directory, where);
+  if (status.st_nlink == 0) failWith(ENOENT, FileAccess::directory, where);
+  return opened;
 }
 
 // The file name rule already keeps names inside the directory; this holds for any caller.
@@ -92,6 +101,30 @@ std::vector<std::string> entryNames(int directoryFd, const Where& where) {
   if (error != 0) failWith(error, FileAccess::directory, where);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A save killed midway leaves its temporary file; the next save removes those whose process is
+// gone. Only ordinary files of the temporary form are touched, and nothing fails here: a
+// directory that cannot be read is the save's own business.
+void removeStaleTemporaries(int directoryFd) {
+  const int fd = ::dup(directoryFd);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const long process = processOfTemporaryName(entry->d_name);
+    if (process > 0 && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) {
+    struct stat status {};
+    if (::fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+      ::unlinkat(directoryFd, name.c_str(), 0);
+  }
 }
 
 class PosixInputFile : public InputFile {
@@ -131,23 +164,28 @@ private:
   bool atEnd_ = false;
 };
 
+// What a replaced file passes on to the one that takes its place.
+struct ReplacedFile {
+  mode_t permissions;
+  uid_t owner;
+  gid_t group;
+};
+
 class PosixOutputFile : public OutputFile {
 public:
-  PosixOutputFile(Descriptor directory, std::string name, ExistingFile existing)
+  PosixOutputFile(Descriptor directory, std::string name, ExistingFile existing, std::optional<ReplacedFile> replaced)
       : directory_(std::move(directory)), name_(std::move(name)), mayReplace_(existing == ExistingFile::replace) {
-    // Hidden and longer than any short name, so it can neither meet a file of the rule nor
-    // show in the listing.
-    const std::string stem = "." + name_ + ".zorv-tmp-" + std::to_string(::getpid());
     for (int attempt = 0;; ++attempt) {
-      temporaryName_ = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
+      temporaryName_ = temporaryNameFor(name_, ::getpid(), attempt);
       const int fd = ::openat(directory_.get(), temporaryName_.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd >= 0) {
         fd_ = Descriptor(fd);
-        return;
+        break;
       }
       if (errno != EEXIST || attempt == 99) failWith(errno, FileAccess::create);
     }
+    if (replaced) takeOver(*replaced);
   }
 
   ~PosixOutputFile() override {
@@ -182,21 +220,29 @@ public:
   }
 
 private:
+  // Owner and group first: changing them may clear mode bits. Only the permission bits pass on,
+  // never set-user-id, set-group-id or sticky. Where the owner may not be given away (a process
+  // that is not root), the group alone is tried, then the file stays the process's own.
+  void takeOver(const ReplacedFile& replaced) {
+    if (::fchown(fd_.get(), replaced.owner, replaced.group) != 0) ::fchown(fd_.get(), static_cast<uid_t>(-1), replaced.group);
+    if (::fchmod(fd_.get(), replaced.permissions & 0777) != 0) failWith(errno, FileAccess::create);
+  }
+
   void putInPlace() {
     const int dir = directory_.get();
     if (mayReplace_) {
-      if (::renameat(dir, temporaryName_.c_str(), dir, name_.c_str()) != 0) failWith(errno, FileAccess::finish);
+      if (::renameat(dir, temporaryName_.c_str(), dir, name_.c_str()) != 0) failWith(errno, FileAccess::place);
       return;
     }
 #ifdef RENAME_NOREPLACE
     if (::renameat2(dir, temporaryName_.c_str(), dir, name_.c_str(), RENAME_NOREPLACE) == 0) return;
     if (errno == EEXIST) fatalErrorStop(ErrorCode::tooManyFiles);
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) failWith(errno, FileAccess::finish);
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) failWith(errno, FileAccess::place);
 #endif
     // A hard link never replaces an existing name either.
     if (::linkat(dir, temporaryName_.c_str(), dir, name_.c_str(), 0) != 0) {
       if (errno == EEXIST) fatalErrorStop(ErrorCode::tooManyFiles);
-      failWith(errno, FileAccess::finish);
+      failWith(errno, FileAccess::place);
     }
     ::unlinkat(dir, temporaryName_.c_str(), 0);
   }
@@ -225,14 +271,15 @@ int errorCodeForErrno(int error, FileAccess access) {
     default:
       break;
   }
+  // A directory that is gone is a drive without its disk, whenever it is noticed.
+  const bool directoryGone = error == ENOENT || error == ENOTDIR;
   switch (access) {
     case FileAccess::directory:
-      // A directory that is gone is a drive without its disk.
-      if (error == ENOENT || error == ENOTDIR) return ErrorCode::diskNotReady;
+      if (directoryGone) return ErrorCode::diskNotReady;
       if (error == EMFILE || error == ENFILE) return ErrorCode::tooManyFiles;
       return ErrorCode::diskMediaError;
     case FileAccess::open:
-      if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) return ErrorCode::fileNotFound;
+      if (directoryGone || error == ENAMETOOLONG) return ErrorCode::fileNotFound;
       if (error == EISDIR || error == ENXIO || error == ENODEV || error == ELOOP) return ErrorCode::badFileMode;
       if (error == EMFILE || error == ENFILE) return ErrorCode::tooManyFiles;
       // A file the disk will not let us read (no read permission included) is a failure the
@@ -242,17 +289,46 @@ int errorCodeForErrno(int error, FileAccess access) {
       if (error == EISDIR) return ErrorCode::badFileMode;
       return ErrorCode::diskMediaError;
     case FileAccess::create:
-      // The directory refuses the new file: no permission, no descriptor, no such name.
+      // A new file in a directory that exists only as long as it is open.
+      if (directoryGone) return ErrorCode::diskNotReady;
+      // The directory refuses the new file: no permission, no descriptor, a name too long.
       return ErrorCode::tooManyFiles;
     case FileAccess::write:
-      return ErrorCode::deviceIoError;
     case FileAccess::finish:
+      // Flushing and closing write the last blocks: a failure there is a block write's.
+      return ErrorCode::deviceIoError;
+    case FileAccess::place:
+      if (directoryGone) return ErrorCode::diskNotReady;
       if (error == EACCES || error == EPERM || error == EEXIST || error == EISDIR || error == ENOTEMPTY ||
           error == EMLINK)
         return ErrorCode::tooManyFiles;
-      return ErrorCode::deviceIoError;
+      // Another device under the name (EXDEV), a name in use (EBUSY) and the like.
+      return ErrorCode::diskMediaError;
   }
   return ErrorCode::diskMediaError;
+}
+
+std::string temporaryNameFor(const std::string& name, long processId, int attempt) {
+  // Hidden and longer than any short name, so it can neither meet a file of the rule nor show
+  // in the listing.
+  std::string temporary = "." + name + std::string(temporaryMarker) + std::to_string(processId);
+  if (attempt > 0) temporary += "-" + std::to_string(attempt);
+  return temporary;
+}
+
+long processOfTemporaryName(const std::string& name) {
+  const std::size_t marker = name.rfind(temporaryMarker);
+  if (name.size() < 2 || name[0] != '.' || marker == std::string::npos || marker < 2) return 0;
+  const std::string rest = name.substr(marker + temporaryMarker.size());
+  const std::size_t dash = rest.find('-');
+  const std::string process = rest.substr(0, dash);
+  const std::string attempt = dash == std::string::npos ? "1" : rest.substr(dash + 1);
+  const auto allDigits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 9 && text[0] != '0' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!allDigits(process) || !allDigits(attempt)) return 0;
+  return std::stol(process);
 }
 
 bool fitsShortName(const std::string& name) {
@@ -313,10 +389,14 @@ std::unique_ptr<InputFile> PosixFileSystem::openInput(const std::string& typedNa
 std::unique_ptr<OutputFile> PosixFileSystem::createOutput(const std::string& name, ExistingFile existing) {
   requireSimpleName(name);
   Descriptor directory = openDirectory(directory_, Where::current());
+  std::optional<ReplacedFile> replaced;
   struct stat status {};
-  if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode))
-    fatalErrorStop(S_ISDIR(status.st_mode) ? ErrorCode::tooManyFiles : ErrorCode::badFileMode);
-  return std::make_unique<PosixOutputFile>(std::move(directory), name, existing);
+  if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0) {
+    if (!S_ISREG(status.st_mode)) fatalErrorStop(S_ISDIR(status.st_mode) ? ErrorCode::tooManyFiles : ErrorCode::badFileMode);
+    if (existing == ExistingFile::replace) replaced = ReplacedFile{status.st_mode, status.st_uid, status.st_gid};
+  }
+  removeStaleTemporaries(directory.get());
+  return std::make_unique<PosixOutputFile>(std::move(directory), name, existing, replaced);
 }
 
 }  // namespace zorv

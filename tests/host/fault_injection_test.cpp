@@ -4,8 +4,9 @@
 // as it was, no temporary file is left, and a figure that is not empty is rescued where the
 // directory still takes a file.
 //
-// Every run happens in a child process, so that a file-size limit or a change of user stays
-// there; the child reports the outcome through a pipe, which no file-size limit applies to.
+// Every run happens in a child process, so that a file-size limit, a change of user or an
+// injected call stays there; the child reports the outcome through a pipe, which no file-size
+// limit applies to.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/errors.h"
@@ -29,6 +32,7 @@
 #include "editor/program.h"
 #include "model/variant_profile.h"
 #include "host/files/posix_file_system.h"
+#include "injected_calls.h"
 #include "support/test_host.h"
 
 namespace zorv {
@@ -75,6 +79,9 @@ struct Scenario {
   std::function<void(TriggerHost&)> arrange;  // a trigger, if any
   rlim_t fileSizeLimit = RLIM_INFINITY;
   bool asNobody = false;  // as another user when running as root, so that permissions hold
+  bool inCurrentDirectory = false;  // the directory as ".", the way the window programs run
+  std::function<void()> inject;     // sets the injected calls' hooks, in the child
+  mode_t umask = 022;
 };
 
 class FaultInjectionTest : public ::testing::Test {
@@ -155,7 +162,10 @@ protected:
       const rlimit limit{scenario.fileSizeLimit, scenario.fileSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(102);
     }
-    PosixFileSystem files(dir.string());
+    ::umask(scenario.umask);
+    if (scenario.inject) scenario.inject();
+    if (scenario.inCurrentDirectory && ::chdir(dir.c_str()) != 0) ::_exit(104);
+    PosixFileSystem files(scenario.inCurrentDirectory ? std::string(".") : dir.string());
     TriggerHost host;
     host.keys(scenario.keys);
     if (scenario.arrange) scenario.arrange(host);
@@ -322,6 +332,161 @@ TEST_F(FaultInjectionTest, AStopWithAnEmptyFigureWritesNoRescueFile) {
   EXPECT_EQ(o.rescue, "");
   EXPECT_EQ(o.rowAfter(messageOf(ErrorCode::fileNotFound)), "");
   EXPECT_TRUE(entries().empty());
+}
+
+std::vector<std::string> entriesOf(const fs::path& path) {
+  std::vector<std::string> names;
+  std::error_code e;
+  for (const auto& entry : fs::directory_iterator(path, e)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST_F(FaultInjectionTest, CurrentDirectoryRemovedIsADriveWithoutItsDisk) {
+  for (const char* command : {"WYA.SHP\r", "RY"}) {
+    SCOPED_TRACE(command);
+    fs::create_directories(dir);
+    put("OLD.SHP", "old");
+    Scenario s;
+    s.keys = onePoint + command;
+    s.inCurrentDirectory = true;
+    s.arrange = [this](TriggerHost& host) { host.at(3, [this] { fs::remove_all(dir); }); };  // before "W" or "R"
+    const Outcome o = run(s);
+    EXPECT_EQ(o.code, ErrorCode::diskNotReady);
+    EXPECT_EQ(o.rowAfter(messageOf(ErrorCode::diskNotReady)), "Figure not saved");
+    EXPECT_TRUE(entriesOf(top).empty()) << "nothing written beside the directory";
+  }
+}
+
+TEST_F(FaultInjectionTest, DirectoryRemovedDuringTheWriteIsADriveWithoutItsDisk) {
+  put("OLD.SHP", "old");
+  Scenario s;
+  s.keys = longFigure() + "WYOLD.SHP\r";
+  s.inject = [this] {
+    // Once: the blocks are written, the file is not yet in place.
+    test::beforeFsync = [this, done = false]() mutable {
+      if (!std::exchange(done, true)) fs::remove_all(dir);
+      return 0;
+    };
+  };
+  const Outcome o = run(s);
+  EXPECT_EQ(o.code, ErrorCode::diskNotReady);
+  EXPECT_EQ(o.rowAfter(messageOf(ErrorCode::diskNotReady)), "Figure not saved");
+  EXPECT_TRUE(entriesOf(top).empty());
+}
+
+TEST_F(FaultInjectionTest, FailuresWhilePuttingTheFileInPlace) {
+  const struct {
+    const char* what;
+    int fsyncError, renameError, code;
+  } cases[] = {
+      {"an input/output error while flushing", EIO, 0, ErrorCode::deviceIoError},
+      {"no room left when flushing", ENOSPC, 0, ErrorCode::diskFull},
+      {"a rename across devices", 0, EXDEV, ErrorCode::diskMediaError},
+      {"a name in use by the system", 0, EBUSY, ErrorCode::diskMediaError},
+      {"a rename the directory refuses", 0, EACCES, ErrorCode::tooManyFiles},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    put("OLD.SHP", "old");
+    Scenario s;
+    s.keys = onePoint + "WYOLD.SHP\r";
+    s.inject = [&c] {
+      // The save's own flush fails; the rescue's goes through.
+      test::beforeFsync = [error = c.fsyncError]() mutable { return std::exchange(error, 0); };
+      test::renameatError = c.renameError;
+    };
+    const Outcome o = run(s);
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_EQ(o.rowAfter(messageOf(c.code)), "Figure saved in RESCUE00.SHP");
+    EXPECT_EQ(contents("OLD.SHP"), "old");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"OLD.SHP", "RESCUE00.SHP"}));
+  }
+}
+
+// A process that ended at once: its id names no process for a while.
+pid_t deadProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(FaultInjectionTest, ASaveKilledMidwayLeavesATemporaryThatTheNextSaveRemoves) {
+  put("OLD.SHP", "old");
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    test::beforeFsync = [] { return ::raise(SIGKILL); };  // the blocks are written, then the end
+    PosixFileSystem files(dir.string());
+    auto out = files.createOutput("OLD.SHP", ExistingFile::replace);
+    out->write(std::vector<std::uint8_t>(300, 'x'));
+    out->commit();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string left = ".OLD.SHP.zorv-tmp-" + std::to_string(killed);
+  ASSERT_EQ(entries(), (std::vector<std::string>{left, "OLD.SHP"}));
+  EXPECT_EQ(fs::file_size(dir / left), 300u);
+
+  // Beside it: another dead save's second try, and what must stay: a save still running (this
+  // process), and names or entries that only look like a temporary.
+  const std::string dead = std::to_string(deadProcess());
+  const std::string alive = std::to_string(::getpid());
+  put(".B.SHP.zorv-tmp-" + dead + "-2", "b");
+  put(".LIVE.SHP.zorv-tmp-" + alive, "live");
+  put("NODOT.zorv-tmp-" + dead, "n");
+  put(".ODD.zorv-tmp-" + dead + "x", "o");
+  fs::create_directory(dir / (".FOLDER.zorv-tmp-" + dead));
+  fs::create_symlink("OLD.SHP", dir / (".LINK.zorv-tmp-" + dead));
+
+  Scenario s;
+  s.keys = onePoint + "WYNEW.SHP\r!";
+  const Outcome o = run(s);
+  EXPECT_EQ(o.kind, static_cast<int>(RunEndKind::end));
+  std::vector<std::string> expected = {".FOLDER.zorv-tmp-" + dead, ".LINK.zorv-tmp-" + dead,
+                                       ".LIVE.SHP.zorv-tmp-" + alive, ".ODD.zorv-tmp-" + dead + "x",
+                                       "NEW.SHP", "NODOT.zorv-tmp-" + dead, "OLD.SHP"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(), expected);
+  EXPECT_EQ(contents("OLD.SHP"), "old");
+}
+
+TEST_F(FaultInjectionTest, SavingOverAnotherUsersFileKeepsItsModeAndWhereAllowedItsOwner) {
+  put("PRIVATE.SHP", "old");
+  put("SHARED.SHP", "old");
+  handDirectoryToNobody();
+  // As root: PRIVATE.SHP stays nobody's, mode 600. As nobody, over root's SHARED.SHP: the file
+  // becomes nobody's (it may not be given away) and keeps its mode 664.
+  ASSERT_EQ(::chmod((dir / "PRIVATE.SHP").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod((dir / "SHARED.SHP").c_str(), 0664), 0);
+  if (root()) {
+    ASSERT_EQ(::chown((dir / "SHARED.SHP").c_str(), 0, 0), 0);
+  }
+  for (const bool asNobody : {false, true}) {
+    Scenario s;
+    s.keys = onePoint + (asNobody ? "WYSHARED.SHP\r!" : "WYPRIVATE.SHP\r!");
+    s.asNobody = asNobody;
+    s.umask = 0;  // the usual mode would be 666
+    const Outcome o = run(s);
+    EXPECT_EQ(o.kind, static_cast<int>(RunEndKind::end));
+  }
+  struct stat status {};
+  ASSERT_EQ(::stat((dir / "PRIVATE.SHP").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  if (root()) {
+    EXPECT_EQ(status.st_uid, nobody);
+  }
+  EXPECT_EQ(contents("PRIVATE.SHP").substr(0, 5), " 2 \r\n");
+  ASSERT_EQ(::stat((dir / "SHARED.SHP").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0664u);
+  if (root()) {
+    EXPECT_EQ(status.st_uid, nobody);
+  }
+  EXPECT_EQ(contents("SHARED.SHP").substr(0, 5), " 2 \r\n");
 }
 
 }  // namespace

@@ -200,6 +200,71 @@ TEST_F(PosixFileSystemTest, EachFailingOperationShowsALocationOfItsOwn) {
   EXPECT_EQ(locationOf([&] { files.listFiles(); }), listing);
 }
 
+TEST_F(PosixFileSystemTest, ReplacingKeepsThePermissionBitsOfTheOldFile) {
+  const struct {
+    mode_t before, after;
+  } cases[] = {{0600, 0600}, {0640, 0640}, {0604, 0604}, {0444, 0444}, {0755, 0755}, {04755, 0755}, {02770, 0770}};
+  PosixFileSystem files(dir.string());
+  for (const auto& c : cases) {
+    put("OLD.SHP", "old");
+    ASSERT_EQ(::chmod((dir / "OLD.SHP").c_str(), c.before), 0);
+    auto out = files.createOutput("OLD.SHP", ExistingFile::replace);
+    out->write(bytesOf("new"));
+    out->commit();
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "OLD.SHP").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.after) << std::oct << c.before;
+    EXPECT_EQ(contents("OLD.SHP"), bytesOf("new"));
+  }
+}
+
+TEST_F(PosixFileSystemTest, ANewFileGetsTheUsualMode) {
+  const mode_t previous = ::umask(027);
+  PosixFileSystem files(dir.string());
+  for (const ExistingFile existing : {ExistingFile::replace, ExistingFile::keep}) {
+    const std::string name = existing == ExistingFile::replace ? "NEW.SHP" : "RESCUE00.SHP";
+    auto out = files.createOutput(name, existing);
+    out->commit();
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << name;
+  }
+  ::umask(previous);
+}
+
+TEST_F(PosixFileSystemTest, RootGivesTheNewFileTheOldOnesOwnerAndGroup) {
+  if (!runningAsRoot()) GTEST_SKIP() << "only root may give a file away";
+  put("OLD.SHP", "old");
+  ASSERT_EQ(::chown((dir / "OLD.SHP").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod((dir / "OLD.SHP").c_str(), 0600), 0);
+  PosixFileSystem files(dir.string());
+  auto out = files.createOutput("OLD.SHP", ExistingFile::replace);
+  out->write(bytesOf("new"));
+  out->commit();
+  struct stat status {};
+  ASSERT_EQ(::stat((dir / "OLD.SHP").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+TEST(TemporaryNames, OnlyTheSavesOwnFormCarriesAProcess) {
+  EXPECT_EQ(temporaryNameFor("CUBE.SHP", 4711, 0), ".CUBE.SHP.zorv-tmp-4711");
+  EXPECT_EQ(temporaryNameFor("a b", 12, 3), ".a b.zorv-tmp-12-3");
+  const struct {
+    const char* name;
+    long process;
+  } cases[] = {
+      {".CUBE.SHP.zorv-tmp-4711", 4711}, {".CUBE.SHP.zorv-tmp-4711-3", 4711}, {".x.zorv-tmp-1", 1},
+      {".a.zorv-tmp-5.zorv-tmp-6", 6},   {"CUBE.SHP.zorv-tmp-4711", 0},       {".zorv-tmp-4711", 0},
+      {"..zorv-tmp-4711", 0},            {".CUBE.zorv-tmp-", 0},              {".CUBE.zorv-tmp-47x", 0},
+      {".CUBE.zorv-tmp-4711-", 0},       {".CUBE.zorv-tmp-4711-x", 0},        {".CUBE.zorv-tmp-0", 0},
+      {".CUBE.zorv-tmp-0471", 0},        {".CUBE.zorv-tmp--4711", 0},         {".CUBE.zorv-tmp-1234567890", 0},
+      {".CUBE.zorv-tmp-12-3-4", 0},      {"CUBE.SHP", 0},                     {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(processOfTemporaryName(c.name), c.process) << '"' << c.name << '"';
+}
+
 TEST_F(PosixFileSystemTest, UnreadableFileIsADiskError) {
   if (runningAsRoot()) GTEST_SKIP() << "permissions do not stop root";
   put("SECRET", "x");
@@ -286,6 +351,11 @@ TEST(PosixErrorMapping, HostErrorsReadAsTheProgramsMessages) {
       {EACCES, FileAccess::open, ErrorCode::diskMediaError},   {ENOENT, FileAccess::open, ErrorCode::fileNotFound},
       {EISDIR, FileAccess::read, ErrorCode::badFileMode},      {EBADF, FileAccess::write, ErrorCode::deviceIoError},
       {ENOENT, FileAccess::directory, ErrorCode::diskNotReady}, {EACCES, FileAccess::directory, ErrorCode::diskMediaError},
+      {ENOENT, FileAccess::create, ErrorCode::diskNotReady},   {ENOENT, FileAccess::place, ErrorCode::diskNotReady},
+      {EXDEV, FileAccess::place, ErrorCode::diskMediaError},   {EBUSY, FileAccess::place, ErrorCode::diskMediaError},
+      {EIO, FileAccess::place, ErrorCode::diskMediaError},     {EACCES, FileAccess::place, ErrorCode::tooManyFiles},
+      {EISDIR, FileAccess::place, ErrorCode::tooManyFiles},    {ENOSPC, FileAccess::place, ErrorCode::diskFull},
+      {EXDEV, FileAccess::finish, ErrorCode::deviceIoError},
   };
   for (const ErrnoCase& c : cases)
     EXPECT_EQ(errorCodeForErrno(c.error, c.access), c.code) << "errno " << c.error << " access " << static_cast<int>(c.access);
