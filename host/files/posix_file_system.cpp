@@ -103,6 +103,17 @@ std::vector<std::string> entryNames(int directoryFd, const Where& where) {
   return names;
 }
 
+// The first ordinary file, in name order, whose name is the typed one regardless of case; used
+// when no entry has the typed name itself.
+std::optional<std::string> ordinaryFileIgnoringCase(int directoryFd, const std::string& typedName, const Where& where) {
+  for (const std::string& entry : entryNames(directoryFd, where)) {
+    if (!sameIgnoringCase(entry, typedName)) continue;
+    struct stat status {};
+    if (::fstatat(directoryFd, entry.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode)) return entry;
+  }
+  return std::nullopt;
+}
+
 // A save killed midway leaves its temporary file; the next save removes those whose process is
 // gone. Only ordinary files of the temporary form are touched, and nothing fails here: a
 // directory that cannot be read is the save's own business.
@@ -114,6 +125,7 @@ void removeStaleTemporaries(int directoryFd) {
     ::close(fd);
     return;
   }
+  ::rewinddir(dir);  // the descriptor shares its place with the directory's, which a listing moved
   std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(dir)) {
     const long process = processOfTemporaryName(entry->d_name);
@@ -369,10 +381,8 @@ std::unique_ptr<InputFile> PosixFileSystem::openInput(const std::string& typedNa
   struct stat status {};
   if (::fstatat(directory.get(), name.c_str(), &status, 0) != 0) {
     if (errno != ENOENT) failWith(errno, FileAccess::open);
-    const std::vector<std::string> names = entryNames(directory.get(), Where::current());
-    const auto match = std::find_if(names.begin(), names.end(),
-                                    [&](const std::string& entry) { return sameIgnoringCase(entry, typedName); });
-    if (match == names.end()) fatalErrorStop(ErrorCode::fileNotFound);
+    const std::optional<std::string> match = ordinaryFileIgnoringCase(directory.get(), typedName, Where::current());
+    if (!match) fatalErrorStop(ErrorCode::fileNotFound);
     name = *match;
     if (::fstatat(directory.get(), name.c_str(), &status, 0) != 0) failWith(errno, FileAccess::open);
   }
@@ -386,12 +396,22 @@ std::unique_ptr<InputFile> PosixFileSystem::openInput(const std::string& typedNa
   return std::make_unique<PosixInputFile>(std::move(file));
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::createOutput(const std::string& name, ExistingFile existing) {
-  requireSimpleName(name);
+std::unique_ptr<OutputFile> PosixFileSystem::createOutput(const std::string& typedName, ExistingFile existing) {
+  requireSimpleName(typedName);
   Descriptor directory = openDirectory(directory_, Where::current());
+  std::string name = typedName;
   std::optional<ReplacedFile> replaced;
   struct stat status {};
-  if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0) {
+  bool exists = ::fstatat(directory.get(), name.c_str(), &status, 0) == 0;
+  // A save replaces the file that reading the same name would read; the rescue takes only a
+  // name that is free.
+  if (!exists && errno == ENOENT && existing == ExistingFile::replace) {
+    if (const auto match = ordinaryFileIgnoringCase(directory.get(), typedName, Where::current())) {
+      name = *match;
+      exists = ::fstatat(directory.get(), name.c_str(), &status, 0) == 0;
+    }
+  }
+  if (exists) {
     if (!S_ISREG(status.st_mode)) fatalErrorStop(S_ISDIR(status.st_mode) ? ErrorCode::tooManyFiles : ErrorCode::badFileMode);
     if (existing == ExistingFile::replace) replaced = ReplacedFile{status.st_mode, status.st_uid, status.st_gid};
   }

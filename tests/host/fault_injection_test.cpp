@@ -405,6 +405,17 @@ TEST_F(FaultInjectionTest, FailuresWhilePuttingTheFileInPlace) {
   }
 }
 
+TEST_F(FaultInjectionTest, SaveAndReadAgreeOnANameInAnotherCase) {
+  put("CUBE.SHP", "old");
+  Scenario s;
+  s.keys = onePoint + "WYcube.shp\r@RYCube.shp\rWYOUT.SHP\r!";
+  const Outcome o = run(s);
+  EXPECT_EQ(o.kind, static_cast<int>(RunEndKind::end));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"CUBE.SHP", "OUT.SHP"})) << "no second file beside CUBE.SHP";
+  EXPECT_EQ(contents("CUBE.SHP").substr(0, 5), " 2 \r\n");
+  EXPECT_EQ(contents("OUT.SHP"), contents("CUBE.SHP")) << "the figure read back is the one saved";
+}
+
 // A process that ended at once: its id names no process for a while.
 pid_t deadProcess() {
   const pid_t child = ::fork();

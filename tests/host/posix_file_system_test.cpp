@@ -137,6 +137,69 @@ TEST_F(PosixFileSystemTest, ReadingTakesANameRegardlessOfCase) {
   EXPECT_EQ(readAll(files, "Cube.Shp"), bytesOf("abc"));
   EXPECT_EQ(readAll(files, "CUBE.SHP"), bytesOf("abc"));
   EXPECT_EQ(failureOf([&] { files.openInput("CUBE.SH"); }), ErrorCode::fileNotFound);
+  // Only ordinary files match in another case, as for saving.
+  fs::create_directory(dir / "BOX.SHP");
+  EXPECT_EQ(failureOf([&] { files.openInput("box.shp"); }), ErrorCode::fileNotFound);
+  EXPECT_EQ(failureOf([&] { files.openInput("BOX.SHP"); }), ErrorCode::badFileMode);
+  put("Box.shp", "box");
+  EXPECT_EQ(readAll(files, "box.shp"), bytesOf("box"));
+}
+
+TEST_F(PosixFileSystemTest, SavingTakesTheFileThatReadingTheNameWouldRead) {
+  const struct {
+    const char* what;
+    std::vector<std::string> before;  // files, "/" at the end for a folder
+    std::string typed;
+    std::vector<std::string> after;
+    std::string written;  // the name that holds the new bytes
+  } cases[] = {
+      {"another case: that file, its name kept", {"CUBE.SHP"}, "cube.shp", {"CUBE.SHP"}, "CUBE.SHP"},
+      {"no such file: the name as typed", {"BOX.SHP"}, "cube.shp", {"BOX.SHP", "cube.shp"}, "cube.shp"},
+      {"two in other cases: the first in name order", {"Cube.shp", "cube.SHP"}, "CUBE.SHP", {"Cube.shp", "cube.SHP"}, "Cube.shp"},
+      {"an exact match wins", {"CUBE.SHP", "cube.shp"}, "cube.shp", {"CUBE.SHP", "cube.shp"}, "cube.shp"},
+      {"an exact match wins, other way round", {"CUBE.SHP", "cube.shp"}, "CUBE.SHP", {"CUBE.SHP", "cube.shp"}, "CUBE.SHP"},
+      {"only a folder in another case: a new file", {"CUBE.SHP/"}, "cube.shp", {"CUBE.SHP", "cube.shp"}, "cube.shp"},
+      {"a folder beside a file in other cases", {"CUBE.SHP/", "Cube.Shp"}, "cube.shp", {"CUBE.SHP", "Cube.Shp"}, "Cube.Shp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    for (const std::string& name : c.before) {
+      if (name.back() == '/') fs::create_directory(dir / name.substr(0, name.size() - 1));
+      else put(name, "old");
+    }
+    PosixFileSystem files(dir.string());
+    auto out = files.createOutput(c.typed, ExistingFile::replace);
+    out->write(bytesOf("new"));
+    out->commit();
+    EXPECT_EQ(entries(), c.after);
+    EXPECT_EQ(contents(c.written), bytesOf("new"));
+    EXPECT_EQ(readAll(files, c.typed), bytesOf("new")) << "reading the typed name finds what was written";
+  }
+}
+
+TEST_F(PosixFileSystemTest, TheRescueNeverTakesANameInAnotherCase) {
+  put("rescue00.shp", "old");
+  PosixFileSystem files(dir.string());
+  auto out = files.createOutput("RESCUE00.SHP", ExistingFile::keep);
+  out->write(bytesOf("new"));
+  out->commit();
+  EXPECT_EQ(entries(), (std::vector<std::string>{"RESCUE00.SHP", "rescue00.shp"}));
+  EXPECT_EQ(contents("rescue00.shp"), bytesOf("old"));
+}
+
+TEST_F(PosixFileSystemTest, ReplacingAFileInAnotherCaseKeepsItsMode) {
+  put("PRIVATE.SHP", "old");
+  ASSERT_EQ(::chmod((dir / "PRIVATE.SHP").c_str(), 0600), 0);
+  PosixFileSystem files(dir.string());
+  auto out = files.createOutput("private.shp", ExistingFile::replace);
+  out->write(bytesOf("new"));
+  out->commit();
+  struct stat status {};
+  ASSERT_EQ(::stat((dir / "PRIVATE.SHP").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(entries(), std::vector<std::string>{"PRIVATE.SHP"});
 }
 
 TEST_F(PosixFileSystemTest, ReadsLargeFilesWhole) {

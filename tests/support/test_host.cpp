@@ -105,6 +105,11 @@ std::unique_ptr<InputFile> MemoryFileSystem::openInput(const std::string& name) 
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::createOutput(const std::string& name, ExistingFile existing) {
+  // As on disk: a save replaces the file that reading the name would read.
+  if (existing == ExistingFile::replace && !files.count(name)) {
+    const auto it = std::find_if(files.begin(), files.end(), [&](const auto& e) { return sameIgnoringCase(e.first, name); });
+    if (it != files.end()) return std::make_unique<MemoryOutput>(*this, it->first, existing);
+  }
   return std::make_unique<MemoryOutput>(*this, name, existing);
 }
 
