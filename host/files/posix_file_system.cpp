@@ -187,10 +187,13 @@ class PosixOutputFile : public OutputFile {
 public:
   PosixOutputFile(Descriptor directory, std::string name, ExistingFile existing, std::optional<ReplacedFile> replaced)
       : directory_(std::move(directory)), name_(std::move(name)), mayReplace_(existing == ExistingFile::replace) {
+    // A file that takes another's place is the process's alone until it has that file's owner and
+    // mode: no one else can open it before then and read what is written later.
+    const mode_t mode = replaced ? 0600 : 0666;
     for (int attempt = 0;; ++attempt) {
       temporaryName_ = temporaryNameFor(name_, ::getpid(), attempt);
       const int fd = ::openat(directory_.get(), temporaryName_.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
       if (fd >= 0) {
         fd_ = Descriptor(fd);
         break;
