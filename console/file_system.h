@@ -37,9 +37,13 @@ public:
   virtual std::vector<std::string> listFiles() = 0;
   // "File not found" when there is no such file; a name that differs only in case matches.
   virtual std::unique_ptr<InputFile> openInput(const std::string& name) = 0;
-  // With ExistingFile::keep an existing file of that name is never replaced: commit() then ends
-  // with "Too many files" (the rescue file uses this).
+  // With ExistingFile::keep (the rescue file) nothing of that name is ever replaced: when the
+  // name is in use in any way, in any case and of any kind, or is taken by someone else before
+  // commit() puts the file in place, createOutput() or commit() throws NameTaken.
   virtual std::unique_ptr<OutputFile> createOutput(const std::string& name, ExistingFile existing) = 0;
 };
+
+// The name asked for without replacing is in use: the caller may try another one.
+struct NameTaken {};
 
 }  // namespace zorv

@@ -11,7 +11,8 @@
 namespace zorv {
 
 // Writes the point list under the first free name of RESCUE00.SHP to RESCUE99.SHP, never over
-// an existing file, completely or not at all. Returns the line to show: "Figure saved in
+// anything of that name, completely or not at all; a name that turns out to be taken, even at
+// the last moment, gives way to the next. Returns the line to show: "Figure saved in
 // RESCUE00.SHP" or "Figure not saved"; empty when the figure is empty and nothing was tried.
 std::string rescueFigure(Console& console, const VariantProfile& profile, const DrawingState& state);
 

@@ -114,6 +114,14 @@ std::optional<std::string> ordinaryFileIgnoringCase(int directoryFd, const std::
   return std::nullopt;
 }
 
+// An entry of any kind under the name in any case, a link that leads nowhere included.
+bool nameInUse(int directoryFd, const std::string& name) {
+  struct stat status {};
+  if (::fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  const std::vector<std::string> names = entryNames(directoryFd, Where::current());
+  return std::any_of(names.begin(), names.end(), [&](const std::string& entry) { return sameIgnoringCase(entry, name); });
+}
+
 // A save killed midway leaves its temporary file; the next save removes those whose process is
 // gone. Only ordinary files of the temporary form are touched, and nothing fails here: a
 // directory that cannot be read is the save's own business.
@@ -251,12 +259,12 @@ private:
     }
 #ifdef RENAME_NOREPLACE
     if (::renameat2(dir, temporaryName_.c_str(), dir, name_.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno == EEXIST) fatalErrorStop(ErrorCode::tooManyFiles);
+    if (errno == EEXIST) throw NameTaken{};
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) failWith(errno, FileAccess::place);
 #endif
     // A hard link never replaces an existing name either.
     if (::linkat(dir, temporaryName_.c_str(), dir, name_.c_str(), 0) != 0) {
-      if (errno == EEXIST) fatalErrorStop(ErrorCode::tooManyFiles);
+      if (errno == EEXIST) throw NameTaken{};
       failWith(errno, FileAccess::place);
     }
     ::unlinkat(dir, temporaryName_.c_str(), 0);
@@ -403,6 +411,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::createOutput(const std::string& typ
   requireSimpleName(typedName);
   Descriptor directory = openDirectory(directory_, Where::current());
   std::string name = typedName;
+  if (existing == ExistingFile::keep && nameInUse(directory.get(), typedName)) throw NameTaken{};
   std::optional<ReplacedFile> replaced;
   struct stat status {};
   bool exists = ::fstatat(directory.get(), name.c_str(), &status, 0) == 0;

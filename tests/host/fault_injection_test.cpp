@@ -127,23 +127,43 @@ protected:
     for (const auto& entry : fs::directory_iterator(dir)) ::lchown(entry.path().c_str(), nobody, nobody);
   }
 
-  Outcome run(const Scenario& scenario, const VariantProfile& profile = colourProfile) {
+  struct Child {
+    pid_t pid;
+    int report;
+  };
+
+  // A run in a child process; with a start signal (a pipe) it waits until the pipe is closed.
+  Child start(const Scenario& scenario, const VariantProfile& profile, const int* startSignal = nullptr) {
     int channel[2];
     EXPECT_EQ(::pipe(channel), 0);
     const pid_t child = ::fork();
     EXPECT_GE(child, 0);
     if (child == 0) {
       ::close(channel[0]);
+      if (startSignal != nullptr) {
+        ::close(startSignal[1]);
+        char ignored;
+        while (::read(startSignal[0], &ignored, 1) > 0) {
+        }
+      }
       runChild(scenario, profile, channel[1]);
       ::_exit(0);
     }
     ::close(channel[1]);
+    return {child, channel[0]};
+  }
+
+  Outcome run(const Scenario& scenario, const VariantProfile& profile = colourProfile) {
+    return finish(start(scenario, profile));
+  }
+
+  Outcome finish(const Child& child) {
     std::string report;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-    ::close(channel[0]);
+    for (ssize_t n; (n = ::read(child.report, buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    ::close(child.report);
     int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(::waitpid(child.pid, &status, 0), child.pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
 
     Outcome outcome;
@@ -414,6 +434,92 @@ TEST_F(FaultInjectionTest, SaveAndReadAgreeOnANameInAnotherCase) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"CUBE.SHP", "OUT.SHP"})) << "no second file beside CUBE.SHP";
   EXPECT_EQ(contents("CUBE.SHP").substr(0, 5), " 2 \r\n");
   EXPECT_EQ(contents("OUT.SHP"), contents("CUBE.SHP")) << "the figure read back is the one saved";
+}
+
+std::string rescueName(int number) {
+  std::string name = "RESCUE00.SHP";
+  name[6] = static_cast<char>('0' + number / 10);
+  name[7] = static_cast<char>('0' + number % 10);
+  return name;
+}
+
+// A stop that rescues a one-point figure: the file to read is not there.
+const std::string stopAfterOnePoint = onePoint + "RYMISSING\r";
+
+TEST_F(FaultInjectionTest, TheRescueGoesPastNamesTakenInAnyWay) {
+  put("OTHER.SHP", "x");  // something to list
+  fs::create_directory(dir / "RESCUE00.SHP");
+  ASSERT_EQ(::mkfifo((dir / "RESCUE01.SHP").c_str(), 0644), 0);
+  fs::create_symlink(dir / "NOWHERE", dir / "RESCUE02.SHP");
+  put("rescue03.shp", "old");
+  fs::create_symlink("/dev/zero", dir / "RESCUE04.SHP");
+  Scenario s;
+  s.keys = stopAfterOnePoint;
+  const Outcome o = run(s);
+  EXPECT_EQ(o.code, ErrorCode::fileNotFound);
+  EXPECT_EQ(o.rescue, "Figure saved in RESCUE05.SHP");
+  EXPECT_EQ(contents("RESCUE05.SHP").substr(0, 5), " 2 \r\n");
+  EXPECT_EQ(contents("rescue03.shp"), "old");
+  EXPECT_TRUE(fs::is_directory(dir / "RESCUE00.SHP"));
+  EXPECT_FALSE(strayTemporaryFile());
+}
+
+TEST_F(FaultInjectionTest, OnlyAllHundredNamesTakenLeaveTheFigureUnsaved) {
+  put("OTHER.SHP", "x");
+  for (int n = 0; n <= 99; ++n) {
+    const fs::path path = dir / rescueName(n);
+    switch (n % 4) {
+      case 0: put(rescueName(n), "old"); break;
+      case 1: fs::create_directory(path); break;
+      case 2: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
+      default: fs::create_symlink(dir / "NOWHERE", path); break;
+    }
+  }
+  Scenario s;
+  s.keys = stopAfterOnePoint;
+  const Outcome o = run(s);
+  EXPECT_EQ(o.rescue, "Figure not saved");
+  EXPECT_EQ(entries().size(), 101u);
+  EXPECT_FALSE(strayTemporaryFile());
+}
+
+TEST_F(FaultInjectionTest, ANameTakenByAnotherRunAtTheLastMomentGivesWayToTheNext) {
+  put("OTHER.SHP", "x");
+  Scenario s;
+  s.keys = stopAfterOnePoint;
+  // The rescue's file is written; before it is put in place, another run takes the name.
+  s.inject = [this] {
+    test::beforeFsync = [this, done = false]() mutable {
+      if (!std::exchange(done, true)) put("RESCUE00.SHP", "theirs");
+      return 0;
+    };
+  };
+  const Outcome o = run(s);
+  EXPECT_EQ(o.rescue, "Figure saved in RESCUE01.SHP");
+  EXPECT_EQ(contents("RESCUE00.SHP"), "theirs");
+  EXPECT_EQ(contents("RESCUE01.SHP").substr(0, 5), " 2 \r\n");
+  EXPECT_FALSE(strayTemporaryFile());
+}
+
+TEST_F(FaultInjectionTest, ManyRunsStoppingAtOnceEachSaveTheirFigure) {
+  put("OTHER.SHP", "x");
+  constexpr int runs = 40;
+  int startSignal[2];
+  ASSERT_EQ(::pipe(startSignal), 0);
+  Scenario s;
+  s.keys = stopAfterOnePoint;
+  std::vector<Child> children;
+  for (int i = 0; i < runs; ++i) children.push_back(start(s, i % 2 ? highResolutionProfile : colourProfile, startSignal));
+  ::close(startSignal[0]);
+  ::close(startSignal[1]);  // all at once
+  std::vector<std::string> lines;
+  for (const Child& child : children) lines.push_back(finish(child).rescue);
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> expected;
+  for (int n = 0; n < runs; ++n) expected.push_back("Figure saved in " + rescueName(n));
+  EXPECT_EQ(lines, expected);
+  for (int n = 0; n < runs; ++n) EXPECT_EQ(contents(rescueName(n)).substr(0, 5), " 2 \r\n") << n;
+  EXPECT_FALSE(strayTemporaryFile());
 }
 
 // A process that ended at once: its id names no process for a while.

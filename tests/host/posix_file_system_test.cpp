@@ -100,21 +100,47 @@ TEST_F(PosixFileSystemTest, AbandonedFileLeavesTheOldOneAndNoTrace) {
   EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"});
 }
 
-TEST_F(PosixFileSystemTest, NonReplacingCommitNeverTakesAnExistingName) {
-  PosixFileSystem files(dir.string());
+template <typename F>
+bool nameTaken(F&& f) {
+  try {
+    f();
+  } catch (const NameTaken&) {
+    return true;
+  }
+  return false;
+}
+
+TEST_F(PosixFileSystemTest, NonReplacingSaveNeverTakesANameInUse) {
   put("TAKEN", "old");
-  auto out = files.createOutput("TAKEN", ExistingFile::keep);
-  out->write(bytesOf("new"));
-  EXPECT_EQ(failureOf([&] { out->commit(); }), ErrorCode::tooManyFiles);
-  out.reset();
+  put("lower.shp", "old");
+  fs::create_directory(dir / "FOLDER");
+  ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0);
+  fs::create_symlink(dir / "NOWHERE", dir / "DANGLING");
+  const auto before = entries();
+  PosixFileSystem files(dir.string());
+  for (const char* name : {"TAKEN", "LOWER.SHP", "FOLDER", "PIPE", "DANGLING", "dangling"}) {
+    EXPECT_TRUE(nameTaken([&] { files.createOutput(name, ExistingFile::keep); })) << name;
+  }
+  EXPECT_EQ(entries(), before);
   EXPECT_EQ(contents("TAKEN"), bytesOf("old"));
-  EXPECT_EQ(entries(), std::vector<std::string>{"TAKEN"});
+
+  // Taken between the start of the save and its end, as by another run.
+  auto late = files.createOutput("LATE", ExistingFile::keep);
+  late->write(bytesOf("new"));
+  put("LATE", "theirs");
+  EXPECT_TRUE(nameTaken([&] { late->commit(); }));
+  late.reset();
+  EXPECT_EQ(contents("LATE"), bytesOf("theirs"));
 
   auto fresh = files.createOutput("FREE", ExistingFile::keep);
   fresh->write(bytesOf("new"));
   fresh->commit();
   EXPECT_EQ(contents("FREE"), bytesOf("new"));
-  EXPECT_EQ(entries(), (std::vector<std::string>{"FREE", "TAKEN"}));
+  auto expected = before;
+  expected.push_back("FREE");
+  expected.push_back("LATE");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(), expected) << "no temporary file left";
 }
 
 TEST_F(PosixFileSystemTest, ListingShowsOrdinaryShortNamesSorted) {
@@ -177,16 +203,6 @@ TEST_F(PosixFileSystemTest, SavingTakesTheFileThatReadingTheNameWouldRead) {
     EXPECT_EQ(contents(c.written), bytesOf("new"));
     EXPECT_EQ(readAll(files, c.typed), bytesOf("new")) << "reading the typed name finds what was written";
   }
-}
-
-TEST_F(PosixFileSystemTest, TheRescueNeverTakesANameInAnotherCase) {
-  put("rescue00.shp", "old");
-  PosixFileSystem files(dir.string());
-  auto out = files.createOutput("RESCUE00.SHP", ExistingFile::keep);
-  out->write(bytesOf("new"));
-  out->commit();
-  EXPECT_EQ(entries(), (std::vector<std::string>{"RESCUE00.SHP", "rescue00.shp"}));
-  EXPECT_EQ(contents("rescue00.shp"), bytesOf("old"));
 }
 
 TEST_F(PosixFileSystemTest, ReplacingAFileInAnotherCaseKeepsItsMode) {

@@ -358,13 +358,16 @@ TEST(SaveFigure, ReplacesOnlyWhenAskedAndNeverWithAFailedFile) {
       saveFigure(files, name, existing, state, colourProfile);
     } catch (const FatalError& e) {
       return e.code;
+    } catch (const NameTaken&) {
+      return -1;
     }
     return 0;
   };
 
   EXPECT_EQ(failureSaving("NEW.SHP", ExistingFile::keep), 0);
   EXPECT_EQ(files.files["NEW.SHP"], written(state, colourProfile));
-  EXPECT_EQ(failureSaving("OLD.SHP", ExistingFile::keep), ErrorCode::tooManyFiles);
+  EXPECT_EQ(failureSaving("OLD.SHP", ExistingFile::keep), -1) << "the name is taken";
+  EXPECT_EQ(failureSaving("old.shp", ExistingFile::keep), -1) << "in any case";
   EXPECT_EQ(files.files["OLD.SHP"], old);
   files.writeFault = ErrorCode::diskFull;
   EXPECT_EQ(failureSaving("OLD.SHP", ExistingFile::replace), ErrorCode::diskFull);

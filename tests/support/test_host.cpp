@@ -77,7 +77,7 @@ public:
       : fs_(fs), name_(std::move(name)), mayReplace_(existing == ExistingFile::replace) {}
   void write(std::span<const std::uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
   void commit() override {
-    if (!mayReplace_ && fs_.files.count(name_)) fatalErrorStop(ErrorCode::tooManyFiles);
+    if (!mayReplace_ && fs_.holds(name_)) throw NameTaken{};
     fs_.files[name_] = bytes_;
   }
 
@@ -104,7 +104,12 @@ std::unique_ptr<InputFile> MemoryFileSystem::openInput(const std::string& name) 
   return std::make_unique<MemoryInput>(it->second);
 }
 
+bool MemoryFileSystem::holds(const std::string& name) const {
+  return std::any_of(files.begin(), files.end(), [&](const auto& e) { return sameIgnoringCase(e.first, name); });
+}
+
 std::unique_ptr<OutputFile> MemoryFileSystem::createOutput(const std::string& name, ExistingFile existing) {
+  if (existing == ExistingFile::keep && holds(name)) throw NameTaken{};
   // As on disk: a save replaces the file that reading the name would read.
   if (existing == ExistingFile::replace && !files.count(name)) {
     const auto it = std::find_if(files.begin(), files.end(), [&](const auto& e) { return sameIgnoringCase(e.first, name); });

@@ -54,6 +54,8 @@ public:
   std::vector<std::string> listFiles() override;
   std::unique_ptr<InputFile> openInput(const std::string& name) override;
   std::unique_ptr<OutputFile> createOutput(const std::string& name, ExistingFile existing) override;
+  // A file of that name in any case.
+  bool holds(const std::string& name) const;
 };
 
 // A console over a TestHost and a MemoryFileSystem.
