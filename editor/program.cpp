@@ -1,5 +1,7 @@
 #include "editor/program.h"
 
+#include <memory>
+
 #include "console/run_lifecycle.h"
 #include "editor/commands.h"
 #include "editor/edit_loop.h"
@@ -14,10 +16,29 @@ namespace zorv {
 
 namespace {
 
+// The figure a stop rescues: the drawing state's, except while a file is read into it. A read
+// that fails leaves a mixture of the file's first records and the old figure in the state, as
+// the stop shows it; the figure from before the read is kept aside for the rescue instead.
+struct RescuedFigure {
+  std::unique_ptr<DrawingState> beforeRead;
+
+  void keepAside(const DrawingState& state) {
+    if (!beforeRead) beforeRead = std::make_unique<DrawingState>();
+    beforeRead->nextSlot = state.nextSlot;
+    beforeRead->points = state.points;
+    underway = true;
+  }
+  void readDone() { underway = false; }
+  const DrawingState& of(const DrawingState& state) const { return underway ? *beforeRead : state; }
+
+private:
+  bool underway = false;
+};
+
 // Carries out one state of the program flow and says which comes next. Only the start state
 // sets start values; every other transition keeps the whole drawing state.
 ProgramStep runState(const ProgramStep& current, Console& console, const VariantProfile& profile,
-                     DrawingState& state) {
+                     DrawingState& state, RescuedFigure& rescued) {
   switch (current.state) {
     case ProgramState::start:
       initDrawingState(state);
@@ -38,10 +59,13 @@ ProgramStep runState(const ProgramStep& current, Console& console, const Variant
       return {ProgramState::redraw};
     case ProgramState::fileDialogue:
       // Whatever the user answers, the figure is redrawn afterwards.
-      if (current.file == FileCommand::write)
+      if (current.file == FileCommand::write) {
         writeShape(console, state, profile);
-      else
+      } else {
+        rescued.keepAside(state);
         readShape(console, state, profile);
+        rescued.readDone();
+      }
       return {ProgramState::redraw};
     case ProgramState::ended:
       break;
@@ -64,14 +88,15 @@ RunResult stopWithRescue(Console& console, const VariantProfile& profile, const 
 
 RunResult runProgram(Console& console, const VariantProfile& profile, DrawingState& state) {
   RunResult result;
+  RescuedFigure rescued;
   try {
     ProgramStep step{ProgramState::start};
-    for (;;) step = runState(step, console, profile, state);
+    for (;;) step = runState(step, console, profile, state, rescued);
   } catch (const FatalError& error) {
-    result = stopWithRescue(console, profile, state, fatalErrorResult(error),
+    result = stopWithRescue(console, profile, rescued.of(state), fatalErrorResult(error),
                             [&] { writeFatalErrorMessage(console.screen, error); });
   } catch (const BreakStop&) {
-    result = stopWithRescue(console, profile, state, breakStopResult(),
+    result = stopWithRescue(console, profile, rescued.of(state), breakStopResult(),
                             [&] { writeBreakMessage(console.screen); });
   } catch (const OrderlyEnd&) {
     writeOrderlyEnd(console.screen);

@@ -97,8 +97,11 @@ public:
       : state_(state), profile_(profile) {}
   void pumpKeys(zorv::KeyBuffer& buffer) override {
     check(*screen_);
+    // No command changes the figure between the last keys and a read that fails.
+    nextSlotAtLastKeys = state_.nextSlot;
     TestHost::pumpKeys(buffer);
   }
+  zorv::Single nextSlotAtLastKeys;
   void watch(const zorv::ScreenState& screen) { screen_ = &screen; }
 
   void check(const zorv::ScreenState& screen) const {
@@ -177,7 +180,13 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
   host.check(console.screen);
   ZORV_FUZZ_CHECK(host.runEndedCalls == 1);
   ZORV_FUZZ_CHECK(host.result.kind == result.kind && host.result.rescue == result.rescue);
-  const bool figure = state->nextSlot > zorv::Single(1);
+  // A failed read (its messages, on the text screen of the dialogue) rescues the figure from
+  // before the read, not the mixture it leaves in the state.
+  const bool failedRead = result.kind == zorv::RunEndKind::error &&
+                          (result.errorCode == zorv::ErrorCode::inputPastEnd || result.errorCode == zorv::ErrorCode::overflow) &&
+                          console.screen.mode() == zorv::ScreenMode::textMode;
+  const zorv::Single rescuedCount = failedRead ? host.nextSlotAtLastKeys : state->nextSlot;
+  const bool figure = rescuedCount > zorv::Single(1);
   switch (result.kind) {
     case zorv::RunEndKind::running:
       ZORV_FUZZ_CHECK(!result.endStatus && !result.errorCode && result.message.empty() && result.rescue.empty());
@@ -221,7 +230,7 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
       zorv::initDrawingState(*back);
       try {
         zorv::readShapeFile(source, *back, profile);
-        ZORV_FUZZ_CHECK(back->nextSlot == state->nextSlot);
+        ZORV_FUZZ_CHECK(back->nextSlot == rescuedCount);
       } catch (const zorv::FatalError& e) {
         // Halving and doubling may leave the range at its very top; nothing else.
         ZORV_FUZZ_CHECK(e.code == zorv::ErrorCode::overflow);

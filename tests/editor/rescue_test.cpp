@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor_run.h"
 #include "support/faulty_file_system.h"
@@ -93,6 +95,52 @@ TEST(RescueFile, BreakStopInTheFileNameLineSavesTheFigure) {
   ASSERT_EQ(r.tc->files.files.count("RESCUE00.SHP"), 1u);
   EXPECT_EQ(fileText(r, "RESCUE00.SHP").substr(0, 5), " 3 \r\n");
   EXPECT_EQ(result.rescue, "Figure saved in RESCUE00.SHP");
+}
+
+std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A failed read stops the run with the state as the read left it, and rescues the figure the
+// read was to replace.
+TEST(RescueFile, AFailedReadRescuesTheFigureFromBeforeTheRead) {
+  const struct {
+    const char* what;
+    const VariantProfile* profile;
+    std::string file;
+    int code;
+    Single nextSlotAtStop;
+  } cases[] = {
+      {"a count far beyond the records", &colourProfile, " 99999 \r\n 1  7  8  9 \r\n 2  3  4  5 \r\n\x1a",
+       ErrorCode::inputPastEnd, Single(500)},
+      {"a number out of range", &highResolutionProfile, " 3 \r\n 1  7  8  9 \r\n 2  1E39  4  5 \r\n\x1a",
+       ErrorCode::overflow, Single(3)},
+      {"a file that ends in the first record", &colourProfile, " 1 \r\n 1  7 \x1a", ErrorCode::inputPastEnd, Single(1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorRun r(*c.profile);
+    r.tc->files.files["BAD.SHP"] = bytes(c.file);
+    r.keys(" SSSSS").keys("RYBAD.SHP\r");
+    const RunResult result = r.run();
+    EXPECT_EQ(result.errorCode, c.code);
+    // The state at the stop: the file's first record over the old figure, as the read left it.
+    EXPECT_EQ(r.state.nextSlot, c.nextSlotAtStop);
+    EXPECT_EQ(r.state.points[1].code, Single(1));
+    EXPECT_EQ(result.rescue, "Figure saved in RESCUE00.SHP");
+    // The rescue file: the six slots from before R, all set points at the origin.
+    std::string expected = " 6 \r\n";
+    for (int s = 1; s <= 6; ++s) expected += " 0  0  0  0 \r\n";
+    EXPECT_EQ(fileText(r, "RESCUE00.SHP").substr(0, expected.size() + 1), expected + "\x1a");
+  }
+}
+
+TEST(RescueFile, AfterAReadThatWorkedTheFigureReadIsRescued) {
+  EditorRun r(colourProfile);
+  r.tc->files.files["GOOD.SHP"] = bytes(" 3 \r\n 0  1  2  3 \r\n 1  4  5  6 \r\n 0  0  0  0 \r\n\x1a");
+  // One more point after the read, then a stop in the write command.
+  r.keys(" SSSSS").keys("RYGOOD.SHP\r").keys("S").keys("WY.BAD\r");
+  const RunResult result = r.run();
+  EXPECT_EQ(result.errorCode, ErrorCode::badFileNumber);
+  EXPECT_EQ(fileText(r, "RESCUE00.SHP").substr(0, 5), " 4 \r\n");
 }
 
 TEST(RescueFile, EmptyFigureAndOrderlyEndSaveNothing) {
