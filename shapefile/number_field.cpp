@@ -12,6 +12,9 @@ namespace zorv {
 
 namespace {
 
+// Failures show the place of the field's read in the caller.
+using Where = std::source_location;
+
 constexpr int lineFeed = 10;
 constexpr int carriageReturn = 13;
 constexpr std::size_t longestField = 255;
@@ -33,10 +36,10 @@ void takeLineFeedAfter(CharacterSource& source) {
   if (c != lineFeed && c != CharacterSource::end) source.giveBack();
 }
 
-std::string readFieldText(CharacterSource& source) {
+std::string readFieldText(CharacterSource& source, const Where& where) {
   int c = source.next();
   while (c == ' ') c = source.next();
-  if (c == CharacterSource::end) fatalErrorStop(ErrorCode::inputPastEnd);
+  if (c == CharacterSource::end) fatalErrorStop(ErrorCode::inputPastEnd, where);
 
   std::string field;
   int previous = CharacterSource::end;
@@ -66,7 +69,7 @@ std::string readFieldText(CharacterSource& source) {
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // "&H" hexadecimal, "&O" or "&" octal: 16 bits taken as signed.
-Single radixValue(const std::string& text, std::size_t i) {
+Single radixValue(const std::string& text, std::size_t i, const Where& where) {
   int base = 8;
   if (i < text.size() && upperCase(text[i]) == 'H') {
     base = 16;
@@ -82,30 +85,30 @@ Single radixValue(const std::string& text, std::size_t i) {
     else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
     if (digit < 0 || digit >= base) break;
     value = value * base + digit;
-    if (value > 0xFFFF) fatalErrorStop(ErrorCode::overflow);
+    if (value > 0xFFFF) fatalErrorStop(ErrorCode::overflow, where);
   }
   return Single(value >= 0x8000 ? value - 0x10000 : value);
 }
 
-Single magnitudeOf(std::uint64_t m, int x, int droppedDigits) {
-  if (x > 38) fatalErrorStop(ErrorCode::overflow);
+Single magnitudeOf(std::uint64_t m, int x, int droppedDigits, const Where& where) {
+  if (x > 38) fatalErrorStop(ErrorCode::overflow, where);
   if (x < -55 || m == 0) return Single();
   if (droppedDigits == 0 && m < (std::uint64_t{1} << 24)) {
     const Single whole(static_cast<int>(m));
-    if (x >= 0) return whole * Single(singlePowersOfTen[x]);
-    if (x >= -38) return whole / Single(singlePowersOfTen[-x]);
+    if (x >= 0) return whole * SingleOperand(Single(singlePowersOfTen[x]), where);
+    if (x >= -38) return whole / SingleOperand(Single(singlePowersOfTen[-x]), where);
     // 10^|x| lies beyond the single range here; the quotient is formed exactly and rounded
     // once, which is what dividing by it would give. Most such results underflow to 0.
-    return Single::fromDouble(nearest24BitValue(BigNatural(m), BigNatural::powerOfTen(-x)));
+    return Single::fromDouble(nearest24BitValue(BigNatural(m), BigNatural::powerOfTen(-x)), where);
   }
   // Digits beyond the 19 kept ones shift the decimal point instead of growing m.
   const int scale = x + droppedDigits;
-  if (scale > 38) fatalErrorStop(ErrorCode::overflow);  // m >= 1: beyond 10^38 for sure
+  if (scale > 38) fatalErrorStop(ErrorCode::overflow, where);  // m >= 1: beyond 10^38 for sure
   const double whole = static_cast<double>(m);
-  return Single::fromDouble(scale >= 0 ? whole * doublePowersOfTen[scale] : whole / doublePowersOfTen[-scale]);
+  return Single::fromDouble(scale >= 0 ? whole * doublePowersOfTen[scale] : whole / doublePowersOfTen[-scale], where);
 }
 
-Single fieldValue(const std::string& field) {
+Single fieldValue(const std::string& field, const Where& where) {
   std::string text;
   for (const char c : field) {
     if (c != ' ' && c != '\t' && c != '\n') text.push_back(c);
@@ -114,7 +117,7 @@ Single fieldValue(const std::string& field) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i < text.size() && text[i] == '&') {
-    const Single value = radixValue(text, i + 1);
+    const Single value = radixValue(text, i + 1, where);
     return negative ? -value : value;
   }
 
@@ -146,12 +149,14 @@ Single fieldValue(const std::string& field) {
     x += negativeExponent ? -exponent : exponent;
   }
   if (!anyDigit) return Single();
-  const Single magnitude = magnitudeOf(m, x, droppedDigits);
+  const Single magnitude = magnitudeOf(m, x, droppedDigits, where);
   return negative ? -magnitude : magnitude;
 }
 
 }  // namespace
 
-Single parseNumberField(CharacterSource& source) { return fieldValue(readFieldText(source)); }
+Single parseNumberField(CharacterSource& source, const std::source_location& where) {
+  return fieldValue(readFieldText(source, where), where);
+}
 
 }  // namespace zorv

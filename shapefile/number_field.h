@@ -1,6 +1,8 @@
 #pragma once
 // Reading one number field from an input shape file.
 
+#include <source_location>
+
 #include "console/single.h"
 
 namespace zorv {
@@ -16,7 +18,8 @@ public:
 };
 
 // "Input past end" when the source ends before a field begins; "Overflow" when the number is
-// beyond the single range (or a hexadecimal or octal number beyond 16 bits).
-Single parseNumberField(CharacterSource& source);
+// beyond the single range (or a hexadecimal or octal number beyond 16 bits). Either shows the
+// location of the call, so that each field read has its own.
+Single parseNumberField(CharacterSource& source, const std::source_location& where = std::source_location::current());
 
 }  // namespace zorv

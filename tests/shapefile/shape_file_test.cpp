@@ -298,6 +298,30 @@ TEST(ShapeFileRead, SmallValuesKeepTwentyFourBitsWhenDoubled) {
   EXPECT_EQ(text.substr(0, text.find('\x1a')), " 2 \r\n 0  0  0  0 \r\n 1 -1E-38  2.938736E-39  3E-39 \r\n");
 }
 
+TEST(ShapeFileRead, EachFieldReadShowsItsOwnLocation) {
+  const auto locationReading = [](const std::string& text, const VariantProfile& profile) {
+    DrawingState state;
+    initDrawingState(state);
+    try {
+      read(bytesOf(text), state, profile);
+    } catch (const FatalError& e) {
+      return std::to_string(e.code) + " " + e.location.text();
+    }
+    return std::string("no failure");
+  };
+  for (const VariantProfile* profile : {&colourProfile, &highResolutionProfile}) {
+    const std::vector<std::string> locations = {
+        locationReading("", *profile),              locationReading("1 ", *profile),
+        locationReading("1 0 ", *profile),          locationReading("1 0 0 ", *profile),
+        locationReading("1 0 1E39", *profile),      locationReading("1 0 0 1E39", *profile),
+        locationReading("1 0 0 0 &H10000", *profile),
+    };
+    for (std::size_t i = 0; i < locations.size(); ++i)
+      for (std::size_t j = i + 1; j < locations.size(); ++j) EXPECT_NE(locations[i], locations[j]) << i << " " << j;
+    EXPECT_EQ(locationReading("1 0 ", *profile), locations[2]);
+  }
+}
+
 TEST(ShapeFileRead, FieldsOfAnyText) {
   DrawingState state;
   initDrawingState(state);
