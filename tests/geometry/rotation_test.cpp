@@ -53,6 +53,23 @@ TEST(TurnPoints, OneStepGivesTheExactCoordinates) {
   }
 }
 
+// Near 1E-38 the products fall below 2^-126, where an IEEE single keeps fewer bits: with all 24
+// the first case's x ends one unit lower than a float gives (0x1.221b4cp-125).
+TEST(TurnPoints, KeepsTwentyFourBitsNearTheSmallestValues) {
+  const struct {
+    double x, y, newX, newY;
+  } cases[] = {
+      {0x1.b38fbap-126, 0x1.b38fbap-125, 0x1.221b4ap-125, 0x1.872088p-125},
+      {-0x1.b38fbap-126, 0x1.8p-125, -0x1.27951ep-126, 0x1.9ffbc2p-125},
+  };
+  for (const auto& c : cases) {
+    auto state = stateWith({{Single(0), Single::fromDouble(c.x), Single::fromDouble(c.y), Single(5)}});
+    turnPoints(*state, RotationPlane::planeXY);
+    EXPECT_EQ(state->points[1].x.value(), c.newX);
+    EXPECT_EQ(state->points[1].y.value(), c.newY);
+  }
+}
+
 TEST(TurnPoints, ThirtySixStepsComeBackNearlyButNotExactly) {
   auto state = stateWith({point(100, 0, 5)});
   for (int i = 0; i < 36; ++i) turnPoints(*state, RotationPlane::planeXY);
