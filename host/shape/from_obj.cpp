@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "console/errors.h"
 #include "host/shape/number_texts.h"
 
 namespace zorv::shape {
@@ -14,10 +15,12 @@ namespace zorv::shape {
 namespace {
 
 std::optional<Single> singleOf(double v) {
-  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
-  const float f = static_cast<float>(v);
-  if (std::fabs(f) > Single::largest) return std::nullopt;
-  return Single::checked(f);
+  if (!std::isfinite(v)) return std::nullopt;
+  try {
+    return Single::fromDouble(v);
+  } catch (const FatalError&) {
+    return std::nullopt;  // above the range once rounded
+  }
 }
 
 Single toSingle(double v, int line) {
@@ -127,7 +130,7 @@ private:
 
 }  // namespace
 
-std::string strokeMaterial(Single code) { return "stroke" + shortestText(code.value()); }
+std::string strokeMaterial(Single code) { return "stroke" + shortestText(code); }
 
 std::optional<Single> materialStroke(std::string_view material) {
   constexpr std::string_view prefix = "stroke";

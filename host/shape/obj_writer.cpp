@@ -17,7 +17,7 @@ namespace {
 
 std::string vertexLine(Single x, Single y, Single z) {
   // Into the usual axes of modelling programs: y up, z toward the viewer.
-  return "v " + shortestText(x.value()) + " " + shortestText((-y).value()) + " " + shortestText((-z).value()) + "\n";
+  return "v " + shortestText(x) + " " + shortestText(-y) + " " + shortestText(-z) + "\n";
 }
 
 std::uint32_t strokeShade(Single code, const ObjLook& look) {
@@ -68,8 +68,8 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
   const PointSlot& spare = figure.spare;
   if (!spare.code.isZero() || !spare.x.isZero() || !spare.y.isZero() || !spare.z.isZero()) {
     obj += "# The spare slot after the figure, as the shape file holds it\n";
-    obj += "#zorv spare " + shortestText(spare.code.value()) + " " + shortestText(spare.x.value()) + " " +
-           shortestText(spare.y.value()) + " " + shortestText(spare.z.value()) + "\n";
+    obj += "#zorv spare " + shortestText(spare.code) + " " + shortestText(spare.x) + " " +
+           shortestText(spare.y) + " " + shortestText(spare.z) + "\n";
   }
 
   std::set<float> codes = {1.0f, 2.0f, 3.0f};

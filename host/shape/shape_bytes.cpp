@@ -8,6 +8,7 @@
 #include "console/errors.h"
 #include "console/file_system.h"
 #include "console/number_text.h"
+#include "host/shape/number_texts.h"
 #include "host/shape/tool_error.h"
 #include "shapefile/shape_file.h"
 
@@ -112,14 +113,15 @@ Single withDigits(Single read, const std::string& text) {
   if (writtenText(read) == text) return read;
   // A text of the writer lies within half a unit of its seventh digit of the value it was
   // written from: a few units in the last place of a single.
-  float up = read.value(), down = read.value();
+  double up = read.value(), down = read.value();
   for (int step = 0; step < 32; ++step) {
-    up = std::nextafter(up, Single::largest);
-    down = std::nextafter(down, -Single::largest);
-    for (float candidate : {up, down}) {
+    up = nextSingle(up, true);
+    down = nextSingle(down, false);
+    for (double candidate : {up, down}) {
       if (std::fabs(candidate) > Single::largest || (candidate != 0 && std::fabs(candidate) < Single::smallest))
         continue;
-      if (writtenText(Single(candidate)) == text) return Single(candidate);
+      const Single exact = Single::fromDouble(candidate);  // on the grid already: no rounding
+      if (writtenText(exact) == text) return exact;
     }
   }
   return read;

@@ -67,10 +67,12 @@ TEST(ObjRoundTrip, StrokeCodesRepeatedPointsAndTheSpareSlot) {
   }
   // The empty figure, with and without an old entry in its spare slot; digits that the reader
   // takes as a value the writer writes otherwise (8.142592 reads as a single written 8.142591;
-  // up at 1E+24 a single is coarser than the seventh digit).
+  // up at 1E+24 a single is coarser than the seventh digit); values below a float's normal range.
   for (const char* file : {" 1 \r\n 0  0  0  0 \r\n\x1a", " 1 \r\n 2  10 -20  30 \r\n\x1a",
                            " 2 \r\n 1 -3.201671  8.142592  7.508023 \r\n 0  0  0  0 \r\n\x1a",
-                           " 2 \r\n 0  1.3 -2 -9.999003E+24 \r\n 0  0  0  0 \r\n\x1a"}) {
+                           " 2 \r\n 0  1.3 -2 -9.999003E+24 \r\n 0  0  0  0 \r\n\x1a",
+                           // the smallest singles, whose 24 bits a float cannot hold
+                           " 2 \r\n 0  2.938736E-39 -1E-38  5.877472E-39 \r\n 0  0  0  0 \r\n\x1a"}) {
     std::vector<std::uint8_t> bytes = test::bytesOf(file);
     bytes.resize(128, 0);
     EXPECT_EQ(text(throughObj(bytes)), text(bytes));
@@ -121,11 +123,11 @@ const std::string cubeWithFaces =
 
 TEST(FromObj, CubeWithFacesGivesTwelveLines) {
   const Figure figure = figureFromObj(parseObj(cubeWithFaces), std::nullopt);
-  std::set<std::pair<std::array<float, 3>, std::array<float, 3>>> edges;
+  std::set<std::pair<std::array<double, 3>, std::array<double, 3>>> edges;
   std::size_t lines = 0;
-  std::array<float, 3> previous{};
+  std::array<double, 3> previous{};
   for (const PointSlot& s : figure.entries) {
-    const std::array<float, 3> here = {s.x.value(), s.y.value(), s.z.value()};
+    const std::array<double, 3> here = {s.x.value(), s.y.value(), s.z.value()};
     if (!s.code.isZero()) {
       ++lines;
       EXPECT_EQ(s.code, Single(1));  // no stroke material: code 1
@@ -162,9 +164,9 @@ TEST(FromObj, AxesMaterialsAndFit) {
 
   // Fit: the largest extent (4, in y) becomes 100, about the origin.
   const Figure fitted = figureFromObj(parseObj(model), 100.0);
-  float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
+  double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
   for (const PointSlot& s : fitted.entries) {
-    const float c[3] = {s.x.value(), s.y.value(), s.z.value()};
+    const double c[3] = {s.x.value(), s.y.value(), s.z.value()};
     for (int a = 0; a < 3; ++a) {
       low[a] = std::min(low[a], c[a]);
       high[a] = std::max(high[a], c[a]);
