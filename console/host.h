@@ -10,15 +10,21 @@ namespace zorv {
 class KeyBuffer;
 class ScreenState;
 
-enum class RunEndKind { running, end, error, breakStop };
+// closed: the host ended the run from outside the program (HostEndsRun).
+enum class RunEndKind { running, end, error, breakStop, closed };
 
 struct RunResult {
   RunEndKind kind = RunEndKind::running;
-  std::optional<int> endStatus;  // 0 orderly, 3 error or break; none while running
+  std::optional<int> endStatus;  // 0 orderly or closed, 3 error or break; none while running
   std::optional<int> errorCode;  // the fatal error's code
   std::string message;           // the stop's message line as the screen shows it; empty otherwise
   std::string rescue;            // where the stop saved the figure ("Figure saved in ..."), if it tried
 };
+
+// Thrown by a host from pumpKeys, pollFoundNothing or waitForKey when the user ends the run
+// outside the program (the window closed, a signal to end). The run lifecycle rescues the
+// figure as the stops do and ends the run without writing on the screen.
+struct HostEndsRun {};
 
 class Host {
 public:

@@ -37,5 +37,6 @@ RunResult fatalErrorResult(const FatalError& error) {
   return {RunEndKind::error, 3, error.code, fatalErrorText(error), {}};
 }
 RunResult breakStopResult() { return {RunEndKind::breakStop, 3, std::nullopt, "*Break*", {}}; }
+RunResult hostEndResult() { return {RunEndKind::closed, 0, std::nullopt, {}, {}}; }
 
 }  // namespace zorv

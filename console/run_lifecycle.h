@@ -21,5 +21,6 @@ void writeOrderlyEnd(ScreenState& screen);
 RunResult orderlyEndResult();
 RunResult fatalErrorResult(const FatalError& error);
 RunResult breakStopResult();
+RunResult hostEndResult();
 
 }  // namespace zorv

@@ -98,6 +98,10 @@ RunResult runProgram(Console& console, const VariantProfile& profile, DrawingSta
   } catch (const BreakStop&) {
     result = stopWithRescue(console, profile, rescued.of(state), breakStopResult(),
                             [&] { writeBreakMessage(console.screen); });
+  } catch (const HostEndsRun&) {
+    // The window is going away: the figure is saved, nothing is written on the screen.
+    result = hostEndResult();
+    result.rescue = rescueFigure(console, profile, state);
   } catch (const OrderlyEnd&) {
     writeOrderlyEnd(console.screen);
     result = orderlyEndResult();

@@ -200,6 +200,9 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
       ZORV_FUZZ_CHECK(result.endStatus == 3 && !result.errorCode && result.message == "*Break*");
       ZORV_FUZZ_CHECK(console.screen.mode() == zorv::ScreenMode::textMode);
       break;
+    case zorv::RunEndKind::closed:
+      ZORV_FUZZ_CHECK(!"the script host never ends a run from outside");
+      return;
     case zorv::RunEndKind::error: {
       ZORV_FUZZ_CHECK(result.endStatus == 3 && result.errorCode && raisable(*result.errorCode));
       const std::string prefix = std::string(zorv::errorMessage(*result.errorCode)) + " at address ";

@@ -28,6 +28,7 @@ const char* endName(RunEndKind kind) {
     case RunEndKind::end: return "end";
     case RunEndKind::error: return "error";
     case RunEndKind::breakStop: return "break";
+    case RunEndKind::closed: return "closed";
   }
   return "running";
 }

@@ -157,5 +157,42 @@ TEST(RescueFile, EmptyFigureAndOrderlyEndSaveNothing) {
   EXPECT_TRUE(quit.tc->files.files.empty());
 }
 
+// The window closed, or a signal to end: in the edit loop and in the file-name line alike the
+// figure goes to the first free rescue name, whole, and nothing is written on the screen.
+TEST(RescueFile, TheHostEndingTheRunSavesTheFigureWithoutAWord) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* firstLine;
+  };
+  for (const Case c : {Case{"edit loop", " SL", " 3 \r\n"}, Case{"file-name line", " SLWYAB", " 3 \r\n"}}) {
+    EditorRun r(highResolutionProfile);
+    r.tc->files.files["RESCUE00.SHP"] = {'o', 'l', 'd'};
+    r.keys(c.keys).host().hostEndsRun();
+    const RunResult result = r.run();
+    EXPECT_EQ(result.kind, RunEndKind::closed) << c.name;
+    EXPECT_EQ(result.endStatus, 0) << c.name;
+    EXPECT_EQ(result.message, "") << c.name;
+    EXPECT_EQ(result.rescue, "Figure saved in RESCUE01.SHP") << c.name;
+    EXPECT_EQ(r.host().result.rescue, result.rescue) << c.name;
+    ASSERT_EQ(r.tc->files.files.count("RESCUE01.SHP"), 1u) << c.name;
+    EXPECT_EQ(fileText(r, "RESCUE01.SHP").substr(0, 5), c.firstLine) << c.name;
+    EXPECT_EQ(fileText(r, "RESCUE00.SHP"), "old") << c.name;
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(r.textRow(row).find("Figure"), std::string::npos) << c.name;
+      if (r.screen().mode() != ScreenMode::textMode) {
+        EXPECT_EQ(r.graphicsRow(row).find("Figure"), std::string::npos) << c.name;
+      }
+    }
+  }
+
+  EditorRun empty(colourProfile);
+  empty.keys(" ").host().hostEndsRun();
+  const RunResult result = empty.run();
+  EXPECT_EQ(result.kind, RunEndKind::closed);
+  EXPECT_EQ(result.rescue, "");
+  EXPECT_TRUE(empty.tc->files.files.empty());
+}
+
 }  // namespace
 }  // namespace zorv::test

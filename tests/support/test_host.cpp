@@ -39,10 +39,16 @@ TestHost& TestHost::breakRequest() {
   return *this;
 }
 
+TestHost& TestHost::hostEndsRun() {
+  items_.push_back({{}, 0, false, true});
+  return *this;
+}
+
 void TestHost::pumpKeys(KeyBuffer& buffer) {
   if (!buffer.empty()) return;
   if (items_.empty()) throw KeySourceExhausted{};
   Item& item = items_.front();
+  if (item.endsRun) throw HostEndsRun{};
   if (item.idle > 0) {
     if (--item.idle == 0) items_.pop_front();
     return;

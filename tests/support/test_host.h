@@ -25,6 +25,7 @@ public:
   TestHost& group(const std::vector<std::string>& keyTexts);  // arrive together
   TestHost& idle(int polls);
   TestHost& breakRequest();
+  TestHost& hostEndsRun();  // the user closes the window here
 
   void pumpKeys(KeyBuffer& buffer) override;
   void pollFoundNothing(const ScreenState&) override {}
@@ -42,6 +43,7 @@ private:
     std::vector<std::string> keys;  // empty with idle == 0: a break request
     int idle = 0;
     bool isBreak = false;
+    bool endsRun = false;
   };
   std::deque<Item> items_;
 };
