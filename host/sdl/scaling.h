@@ -1,9 +1,30 @@
 #pragma once
-// Where the virtual screen goes in the window: the largest 4:3 area of the output, centred,
-// the rest left as black bars. 320x200 pixels are 5:6 and 640x200 pixels 5:12 (wide:tall), as
-// a CGA monitor showed them, so both modes fill the same 4:3 area.
+// Where the virtual screen goes in the window, and how it is scaled there. 320x200 pixels are
+// 5:6 and 640x200 pixels 5:12 (wide:tall), as a CGA monitor showed them, so both modes fill
+// the same 4:3 area.
+//
+// Three ways to scale:
+// - sharp: each virtual pixel first becomes a block of whole pixels (the smallest whole factor
+//   at least as large as the area needs), then that picture is scaled linearly to the exact
+//   4:3 area. Every virtual pixel gets the same share of the area; where an edge falls inside
+//   a host pixel, that one pixel is a blend of the two sides.
+// - nearest: plain nearest neighbour into the 4:3 area; pixels may differ by a whole host pixel.
+// - integer: exact blocks of whole host pixels, the largest that fit with a shape nearest the
+//   monitor's pixel, centred on black; not quite 4:3. Too small a window for one host pixel
+//   per virtual pixel falls back to sharp.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/screen_image.h"
 
 namespace zorv::sdl {
+
+enum class ScalingMode { sharp, nearest, integer };
+
+std::optional<ScalingMode> scalingModeNamed(std::string_view name);
 
 struct PixelAspect {
   int wide;
@@ -22,11 +43,58 @@ struct OutputRect {
 PixelAspect pixelAspectFor(int screenWidth);
 
 // The destination of a screenWidth x screenHeight picture in an output of outputWidth x
-// outputHeight real pixels. Empty when the output is.
+// outputHeight real pixels: the largest centred 4:3 area. Empty when the output is.
 OutputRect presentationRect(int screenWidth, int screenHeight, int outputWidth, int outputHeight);
 
 // The output pixel column (or row) at the centre of virtual pixel column (or row) index, for a
 // picture of `count` virtual pixels spread over `extent` output pixels from `origin`.
 int outputPixelCentre(int index, int count, int origin, int extent);
+
+// The integer mode's block: whole host pixels, the tallest whose width nearest the monitor's
+// pixel shape (in proportion) fits too. None when not even one host pixel per virtual pixel
+// fits.
+struct Block {
+  int wide;
+  int tall;
+  friend bool operator==(const Block&, const Block&) = default;
+};
+std::optional<Block> integerBlock(int screenWidth, int screenHeight, int outputWidth, int outputHeight);
+
+// What one output column (or row) shows: virtual pixel `first`, blended with `second` by
+// weight/256 (0: first alone).
+struct AxisSample {
+  std::uint16_t first;
+  std::uint16_t second;
+  std::uint16_t weight;
+  friend bool operator==(const AxisSample&, const AxisSample&) = default;
+};
+using AxisTable = std::vector<AxisSample>;
+
+// One axis of the sharp mode: `count` virtual pixels over `extent` output pixels.
+AxisTable sharpAxis(int count, int extent);
+// One axis of the integer mode: each virtual pixel `block` output pixels.
+AxisTable blockAxis(int count, int block);
+
+// How a mode lays a screen of this size into an output of this size: the area and, for sharp
+// and integer, the tables for its columns and rows. Nearest has no tables: the renderer scales.
+struct Layout {
+  ScalingMode mode = ScalingMode::nearest;
+  OutputRect area;
+  AxisTable columns;
+  AxisTable rows;
+};
+Layout layoutFor(ScalingMode mode, int screenWidth, int screenHeight, int outputWidth, int outputHeight);
+
+// Output rows [firstRow, endRow) of the area, 0xRRGGBB each, `area width` pixels a row from
+// `out`, rows `pitch` pixels apart.
+void scaleRows(const ScreenImage& image, const Layout& layout, int firstRow, int endRow, std::uint32_t* out,
+               int pitch);
+
+// The output rows that show any of the virtual rows [firstVirtual, endVirtual): [first, end).
+struct RowSpan {
+  int first;
+  int end;
+};
+RowSpan outputRowsShowing(const Layout& layout, int firstVirtual, int endVirtual);
 
 }  // namespace zorv::sdl
