@@ -1,6 +1,12 @@
 // The colour build in a window.
 
+#include <string>
+#include <vector>
+
 #include "model/variant_profile.h"
 #include "host/sdl/window_main.h"
 
-int main() { return zorv::sdl::runInWindow(zorv::colourProfile); }
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return zorv::sdl::runInWindow(zorv::colourProfile, arguments);
+}

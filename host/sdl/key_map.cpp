@@ -30,13 +30,13 @@ constexpr std::array<ExtendedKey, 10> navigationKeys{{
     {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, 83, 147, 163},
 }};
 
-// Function keys: plain, Shift, Ctrl, Alt. F11 is not here: the window keeps it.
+// Function keys: plain, Shift, Ctrl, Alt. F11 and F12 are not here: the window keeps them.
 struct FunctionKey {
   int scancode;
   std::uint8_t plain, shift, ctrl, alt;
 };
 
-constexpr std::array<FunctionKey, 11> functionKeys{{
+constexpr std::array<FunctionKey, 10> functionKeys{{
     {SDL_SCANCODE_F1, 59, 84, 94, 104},
     {SDL_SCANCODE_F2, 60, 85, 95, 105},
     {SDL_SCANCODE_F3, 61, 86, 96, 106},
@@ -47,7 +47,6 @@ constexpr std::array<FunctionKey, 11> functionKeys{{
     {SDL_SCANCODE_F8, 66, 91, 101, 111},
     {SDL_SCANCODE_F9, 67, 92, 102, 112},
     {SDL_SCANCODE_F10, 68, 93, 103, 113},
-    {SDL_SCANCODE_F12, 134, 136, 138, 140},
 }};
 
 // The PC scan codes of the letter keys A to Z, for Alt+letter.
@@ -114,6 +113,7 @@ KeyModifiers modifiersFromSdl(unsigned sdlModifiers) {
 
 KeyDown mapKeyDown(int scancode, int keycode, KeyModifiers modifiers) {
   if (scancode == SDL_SCANCODE_F11) return {KeyDownResult::toggleFullScreen, 0};
+  if (scancode == SDL_SCANCODE_F12) return {KeyDownResult::screenshot, 0};
   if (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK) {
     return modifiers.ctrl ? KeyDown{KeyDownResult::breakRequest, 0} : KeyDown{};
   }

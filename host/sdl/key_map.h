@@ -29,6 +29,7 @@ enum class KeyDownResult {
   scanCode,          // code: a scan code, delivered after NUL
   breakRequest,      // Ctrl+Break
   toggleFullScreen,  // kept by the window
+  screenshot,        // kept by the window
   ignored,           // no code at all; its text, if any, is dropped
 };
 

@@ -6,20 +6,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "console/errors.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "host/image/monitor_look.h"
 #include "host/sdl/key_map.h"
+#include "host/sdl/quit_signals.h"
 #include "host/sdl/scaling.h"
+#include "host/sdl/screenshot.h"
 
 namespace zorv::sdl {
 namespace {
 
 constexpr int defaultWidth = 960;  // logical pixels; a 4:3 window
 constexpr int defaultHeight = 720;
-constexpr int textureWidth = 640;
-constexpr int textureHeight = 200;
 
 // The adapter toggles its cursor every 8 frames of 60 Hz; the drawing cursor keeps the same beat.
 constexpr std::uint64_t blinkHalfPeriodMs = 133;
@@ -34,8 +36,13 @@ bool isModifierKey(int scancode) {
          scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_MODE;
 }
 
-// The largest 4:3 size up to the default that the desktop has room for.
-void initialWindowSize(int& width, int& height) {
+// --scale's size, else the largest 4:3 size up to the default that the desktop has room for.
+void initialWindowSize(int scale, int& width, int& height) {
+  if (scale > 0) {
+    width = 320 * scale;
+    height = 240 * scale;
+    return;
+  }
   width = defaultWidth;
   height = defaultHeight;
   SDL_Rect usable;
@@ -109,8 +116,12 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, std::string& failure) {
+std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowOptions& options,
+                                       std::string& failure) {
   const std::string name(buildName);
+  // SDL's own handlers would turn these into a plain quit request; ours save the figure.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  catchQuitSignals();
   std::string tried;
   // A display server that is still starting, or very busy, can refuse the first connection;
   // a few tries a moment apart tell that from a machine without one.
@@ -125,21 +136,21 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, std::string& 
     return nullptr;
   }
   int width = 0, height = 0;
-  initialWindowSize(width, height);
-  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  initialWindowSize(options.scale, width, height);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* window =
+      SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   SDL_Renderer* renderer = window ? createRenderer(window) : nullptr;
-  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                      textureWidth, textureHeight)
-                                  : nullptr;
-  if (!texture) {
-    failure = name + ": cannot open a window (SDL: " + SDL_GetError() + ")";
+  std::string sdlError = SDL_GetError();
+  std::unique_ptr<Presenter> presenter = renderer ? Presenter::create(renderer, options.scaling, sdlError) : nullptr;
+  if (!presenter) {
+    failure = name + ": cannot open a window (SDL: " + sdlError + ")";
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   SDL_SetWindowMinimumSize(window, 320, 240);
   // Nothing but keys and the window's own events should wake an idle program.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERMOTION,
@@ -147,15 +158,24 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, std::string& 
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StartTextInput();
-  return std::unique_ptr<SdlHost>(new SdlHost(window, renderer, texture));
+  auto host = std::unique_ptr<SdlHost>(new SdlHost(window, renderer, std::move(presenter), buildName, options));
+  host->refreshTitle();
+  return host;
 }
 
-SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-    : window_(window), renderer_(renderer), texture_(texture) {}
+SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, std::unique_ptr<Presenter> presenter,
+                 std::string_view buildName, const WindowOptions& options)
+    : window_(window),
+      renderer_(renderer),
+      presenter_(std::move(presenter)),
+      buildName_(buildName),
+      options_(options),
+      title_(buildName),
+      shownTitle_(buildName) {}
 
 SdlHost::~SdlHost() {
   if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
-  SDL_DestroyTexture(texture_);
+  presenter_.reset();
   SDL_DestroyRenderer(renderer_);
   // The window and the window system are left to the end of the process. On X11, SDL wakes its
   // own waits by sending an event to the window over a second connection; destroying the window
@@ -189,7 +209,8 @@ void SdlHost::handle(const SDL_Event& event) {
       const SDL_Keysym& key = event.key.keysym;
       const KeyDown down = mapKeyDown(key.scancode, key.sym, modifiersFromSdl(key.mod));
       dropNextText_ = down.result != KeyDownResult::fromText;
-      if (event.key.repeat == 0 && !isModifierKey(key.scancode) && down.result != KeyDownResult::toggleFullScreen)
+      if (event.key.repeat == 0 && !isModifierKey(key.scancode) && down.result != KeyDownResult::toggleFullScreen &&
+          down.result != KeyDownResult::screenshot)
         anyKeyPressed_ = true;
       switch (down.result) {
         case KeyDownResult::character:
@@ -203,6 +224,9 @@ void SdlHost::handle(const SDL_Event& event) {
           break;
         case KeyDownResult::toggleFullScreen:
           if (event.key.repeat == 0) toggleFullScreen();
+          break;
+        case KeyDownResult::screenshot:
+          if (event.key.repeat == 0) takeScreenshot();
           break;
         case KeyDownResult::fromText:
         case KeyDownResult::ignored:
@@ -225,6 +249,7 @@ void SdlHost::handle(const SDL_Event& event) {
 void SdlHost::drainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
+  refreshTitle();
 }
 
 void SdlHost::waitForEventUntil(std::uint64_t deadline) {
@@ -235,6 +260,8 @@ void SdlHost::waitForEventUntil(std::uint64_t deadline) {
   if (SDL_WaitEventTimeout(&event, timeout)) {
     handle(event);
     drainEvents();
+  } else {
+    refreshTitle();
   }
 }
 
@@ -257,8 +284,10 @@ void SdlHost::deliverKeys(KeyBuffer& keys) {
   frameForced_ = true;
 }
 
+bool SdlHost::endRequested() const { return closeRequested_ || quitSignalReceived() != 0; }
+
 void SdlHost::endIfClosed() const {
-  if (closeRequested_) throw OrderlyEnd{};
+  if (endRequested()) throw HostEndsRun{};
 }
 
 void SdlHost::pumpKeys(KeyBuffer& keys) {
@@ -306,7 +335,7 @@ void SdlHost::waitAfterEmptyPoll(const ScreenState& screen) {
     showFrame(screen, text && blinkOn(time), time);
   }
   waitForEventUntil(nextWake(time));
-  if (!pending_.empty() || closeRequested_) return;
+  if (!pending_.empty() || endRequested()) return;
   time = now();
   if (frameDue(time) && showFromHere(time)) showFrame(screen, text && blinkOn(time), time);
 }
@@ -342,6 +371,7 @@ void SdlHost::waitForKey(const ScreenState& screen) {
 
 void SdlHost::showFrame(const ScreenState& screen, bool textCursorShown, std::uint64_t time) {
   renderScreen(screen, textCursorShown, image_);
+  image::applyMonitorLook(options_.monitor, image_);
   checkedBlinkPhase_ = time / blinkHalfPeriodMs;
   frameForced_ = false;
   if (!redrawNeeded_ && image_.width == shownWidth_ && image_.rgb == shown_) return;
@@ -351,20 +381,22 @@ void SdlHost::showFrame(const ScreenState& screen, bool textCursorShown, std::ui
   present();
 }
 
-void SdlHost::present() {
-  const int width = std::clamp(image_.width, 1, textureWidth);
-  const int height = std::clamp(image_.height, 1, textureHeight);
-  if (image_.rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
-  int outputWidth = 0, outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const OutputRect area = presentationRect(width, height, outputWidth, outputHeight);
-  const SDL_Rect source{0, 0, width, height};
-  const SDL_Rect destination{area.x, area.y, area.width, area.height};
-  SDL_UpdateTexture(texture_, &source, image_.rgb.data(), image_.width * 4);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);  // the bars, every frame
-  SDL_RenderCopy(renderer_, texture_, &source, &destination);
-  SDL_RenderPresent(renderer_);
+void SdlHost::present() { presenter_->present(image_); }
+
+void SdlHost::takeScreenshot() {
+  if (image_.rgb.empty()) return;  // nothing shown yet
+  const ScreenshotResult shot = saveScreenshot(image_, options_.directory, buildName_, std::time(nullptr));
+  title_.showNotice(shot.saved ? "saved " + shot.name : "screenshot not saved: " + shot.problem, now());
+  if (!shot.saved) std::fprintf(stderr, "%s: screenshot not saved: %s\n", buildName_.c_str(), shot.problem.c_str());
+  refreshTitle();
+}
+
+void SdlHost::refreshTitle() {
+  title_.setCapsLock((SDL_GetModState() & KMOD_CAPS) != 0);
+  std::string text = title_.text(now());
+  if (text == shownTitle_) return;
+  shownTitle_ = std::move(text);
+  SDL_SetWindowTitle(window_, shownTitle_.c_str());
 }
 
 void SdlHost::toggleFullScreen() {
@@ -376,6 +408,7 @@ void SdlHost::toggleFullScreen() {
 // ---- sound ----
 
 void SdlHost::tone(int hertz, int milliseconds) {
+  if (options_.mute) return;
   if (!audioTried_) {
     audioTried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -407,6 +440,13 @@ void SdlHost::tone(int hertz, int milliseconds) {
 // ---- the end ----
 
 void SdlHost::runEnded(const RunResult& result, const ScreenState& screen) {
+  if (result.kind == RunEndKind::closed) {
+    if (!result.rescue.empty()) {
+      std::fprintf(stderr, "%s\n", result.rescue.c_str());
+      std::fflush(stderr);
+    }
+    return;
+  }
   if (result.kind != RunEndKind::error && result.kind != RunEndKind::breakStop) return;
   std::string message = result.message;
   if (message.empty())
@@ -423,7 +463,7 @@ void SdlHost::runEnded(const RunResult& result, const ScreenState& screen) {
   redrawNeeded_ = true;
   for (;;) {
     drainEvents();
-    if (closeRequested_ || anyKeyPressed_) return;
+    if (endRequested() || anyKeyPressed_) return;
     const std::uint64_t time = now();
     if (frameDue(time)) showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
     waitForEventUntil(nextWake(time));

@@ -11,6 +11,9 @@
 
 #include "console/host.h"
 #include "console/screen_image.h"
+#include "host/sdl/presenter.h"
+#include "host/sdl/window_options.h"
+#include "host/sdl/window_title.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -23,7 +26,8 @@ class SdlHost final : public Host {
 public:
   // Opens the window titled with the build's name; none, with the one line to show, when
   // there is no display to open it on.
-  static std::unique_ptr<SdlHost> open(std::string_view buildName, std::string& failure);
+  static std::unique_ptr<SdlHost> open(std::string_view buildName, const WindowOptions& options,
+                                       std::string& failure);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -36,7 +40,8 @@ public:
   void runEnded(const RunResult& result, const ScreenState& screen) override;
 
 private:
-  SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
+  SdlHost(SDL_Window* window, SDL_Renderer* renderer, std::unique_ptr<Presenter> presenter,
+          std::string_view buildName, const WindowOptions& options);
 
   struct Key {
     enum Kind : std::uint8_t { character, scanCode, breakRequest } kind;
@@ -49,6 +54,9 @@ private:
   void deliverKeys(KeyBuffer& keys);
   void waitAfterEmptyPoll(const ScreenState& screen);
   void endIfClosed() const;
+  bool endRequested() const;
+  void takeScreenshot();
+  void refreshTitle();
 
   bool frameDue(std::uint64_t now) const;
   std::uint64_t nextWake(std::uint64_t now) const;
@@ -59,7 +67,11 @@ private:
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
-  SDL_Texture* texture_;
+  std::unique_ptr<Presenter> presenter_;
+  std::string buildName_;
+  WindowOptions options_;
+  WindowTitle title_;
+  std::string shownTitle_;
 
   std::vector<Key> pending_;  // keys the platform has reported and the program not yet taken
   std::size_t keptForNextPoll_ = 0;  // of pending_, those that came before the last empty poll returned

@@ -68,7 +68,10 @@ TEST(SdlKeyMap, KeysDecidedAtKeyDown) {
       // Function keys; F11 belongs to the window.
       {"F1", SDL_SCANCODE_F1, SDLK_F1, none, scan(59)},
       {"F10", SDL_SCANCODE_F10, SDLK_F10, none, scan(68)},
-      {"F12", SDL_SCANCODE_F12, SDLK_F12, none, scan(134)},
+      // F12 too: a screenshot, whatever the modifiers.
+      {"F12", SDL_SCANCODE_F12, SDLK_F12, none, {KeyDownResult::screenshot, 0}},
+      {"Shift+F12", SDL_SCANCODE_F12, SDLK_F12, shift, {KeyDownResult::screenshot, 0}},
+      {"Alt+F12", SDL_SCANCODE_F12, SDLK_F12, alt, {KeyDownResult::screenshot, 0}},
       {"Shift+F1", SDL_SCANCODE_F1, SDLK_F1, shift, scan(84)},
       {"Ctrl+F1", SDL_SCANCODE_F1, SDLK_F1, ctrl, scan(94)},
       {"Alt+F1", SDL_SCANCODE_F1, SDLK_F1, alt, scan(104)},

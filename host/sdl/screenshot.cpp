@@ -1,0 +1,48 @@
+#include "host/sdl/screenshot.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "host/image/screen_picture.h"
+
+namespace zorv::sdl {
+
+std::string screenshotName(std::string_view buildName, const std::tm& t, int sameSecond) {
+  char stamp[80];
+  std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                t.tm_min, t.tm_sec);
+  std::string name(buildName);
+  name += stamp;
+  if (sameSecond > 1) name += "-" + std::to_string(sameSecond);
+  return name + ".png";
+}
+
+ScreenshotResult saveScreenshot(const ScreenImage& image, const std::string& directory, std::string_view buildName,
+                                std::time_t now) {
+  ScreenshotResult result;
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::filesystem::path dir(directory);
+  std::filesystem::path path;
+  for (int n = 1; n <= 1000; ++n) {
+    result.name = screenshotName(buildName, local, n);
+    path = dir / result.name;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) break;
+    if (n == 1000) {
+      result.problem = "too many screenshots this second";
+      return result;
+    }
+  }
+  const std::string problem = image::writePng(image, image::monitorBlock(image.width), path.string());
+  if (!problem.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    result.problem = problem;
+    return result;
+  }
+  result.saved = true;
+  return result;
+}
+
+}  // namespace zorv::sdl

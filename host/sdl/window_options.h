@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the window programs.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/image/monitor_look.h"
+#include "host/sdl/scaling.h"
+
+namespace zorv::sdl {
+
+struct WindowOptions {
+  std::string directory = ".";  // where shape files and screenshots are read and written
+  bool fullScreen = false;
+  int scale = 0;  // the window opens at scale times 320x240; 0: the default size
+  ScalingMode scaling = ScalingMode::sharp;
+  image::MonitorLook monitor = image::MonitorLook::colour;
+  bool mute = false;
+};
+
+inline constexpr int maxWindowScale = 10;
+
+struct WindowCommand {
+  enum class Action { run, help, version, fail } action = Action::run;
+  WindowOptions options;
+  std::string error;  // for fail: the one line saying what is wrong
+};
+
+// Options only, no other arguments; each at most once; values as the next argument or after
+// "=". --help and --version win over everything else on the line.
+WindowCommand parseWindowCommand(std::span<const std::string> arguments);
+
+std::string windowUsage(std::string_view buildName);
+
+}  // namespace zorv::sdl

@@ -1,0 +1,37 @@
+#pragma once
+// What the window's title says: the build's name, a hint while Caps Lock is off (every letter
+// command wants capitals), and for a few seconds what F12 did.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zorv::sdl {
+
+class WindowTitle {
+public:
+  static constexpr std::uint64_t noticeMs = 4000;
+
+  explicit WindowTitle(std::string_view buildName) : buildName_(buildName) {}
+
+  void setCapsLock(bool on) { capsLockOn_ = on; }
+  void showNotice(std::string text, std::uint64_t now) {
+    notice_ = std::move(text);
+    noticeEnds_ = now + noticeMs;
+  }
+
+  // The title as of this moment.
+  std::string text(std::uint64_t now) const {
+    if (!notice_.empty() && now < noticeEnds_) return buildName_ + " - " + notice_;
+    if (!capsLockOn_) return buildName_ + " - Caps Lock is off";
+    return buildName_;
+  }
+
+private:
+  std::string buildName_;
+  bool capsLockOn_ = false;
+  std::string notice_;
+  std::uint64_t noticeEnds_ = 0;
+};
+
+}  // namespace zorv::sdl
