@@ -3,17 +3,23 @@
 # help screen, and the processor share of an idle window on the help screen and on the drawing
 # screen (user + system time from /proc over a stretch of seconds). A measurement, not a test.
 #
-# usage: scripts/measure_idle.sh [BIN_DIR] [SECONDS]   (defaults: build/release, 10)
+# usage: scripts/measure_idle.sh [BIN_DIR] [SECONDS] [SCALING...]
+#   defaults: build/release, 10, every scaling mode (sharp nearest integer); "-" as SCALING
+#   starts the programs without options (for builds older than the option).
 # Needs: Xvfb, xdotool, import (ImageMagick), python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin_dir="${1:-build/release}"
 seconds="${2:-10}"
+shift $(( $# < 2 ? $# : 2 ))
+modes=("${@:-sharp}")
+[ $# -eq 0 ] && modes=(sharp nearest integer)
 
-exec python3 - "$bin_dir" "$seconds" <<'EOF'
+exec python3 - "$bin_dir" "$seconds" "${modes[@]}" <<'EOF'
 import os, subprocess, sys, tempfile, time
 
 bin_dir, seconds = os.path.abspath(sys.argv[1]), float(sys.argv[2])
+modes = sys.argv[3:]
 ticks = os.sysconf("SC_CLK_TCK")
 
 def free_display():
@@ -46,16 +52,17 @@ def shows_something(window):
     return any(raw[i] > 40 for i in range(0, len(raw), 7))
 
 try:
-    for build in ("ZORV", "ZORVH"):
+    for mode, build in [(m, b) for m in modes for b in ("ZORV", "ZORVH")]:
         workdir = tempfile.mkdtemp(prefix="zorv-measure-")
         started = time.monotonic()
-        proc = subprocess.Popen([os.path.join(bin_dir, build)], cwd=workdir, env=env,
+        options = [] if mode == "-" else ["--scaling", mode]
+        proc = subprocess.Popen([os.path.join(bin_dir, build), *options], cwd=workdir, env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = None
         first_frame = None
         while time.monotonic() - started < 20:
             if window is None:
-                found = subprocess.run(["xdotool", "search", "--pid", str(proc.pid), "--name", f"^{build}$"],
+                found = subprocess.run(["xdotool", "search", "--pid", str(proc.pid), "--name", f"^{build}( - .*)?$"],
                                        env=env, capture_output=True, text=True).stdout.split()
                 window = found[0] if found else None
             if window and shows_something(window):
@@ -71,7 +78,8 @@ try:
         proc.terminate()
         proc.wait()
         frame = f"{first_frame * 1000:.0f} ms" if first_frame is not None else "not seen"
-        print(f"{build}: first frame {frame} after start (upper bound: screenshot polling); "
+        label = "no options" if mode == "-" else f"--scaling {mode}"
+        print(f"{build} ({label}): first frame {frame} after start (upper bound: screenshot polling); "
               f"idle CPU, help screen {help_share:.2f}%, drawing screen {drawing_share:.2f}% of one core "
               f"(goal: at most 2%)", flush=True)
 finally:

@@ -3,7 +3,9 @@
 
 Each case starts a build in a fresh directory, types keys into its window and compares
 screenshots with what zorv-replay says the same keys leave on the virtual screen: every virtual
-pixel is sampled at its centre in the window, where the 4:3 scaling puts it.
+pixel is sampled in the window where the scaling mode puts it (at its centre; in the sharp mode
+at a host pixel that shows it alone). Pixel widths are measured on a row of checkerboard
+characters; F12's screenshot is compared with zorv-replay --aspect.
 
 usage: run_window_tests.py --bin-dir DIR   (holding ZORV, ZORVH and zorv-replay)
 Needs: Xvfb, xdotool, import (ImageMagick).
@@ -12,6 +14,7 @@ Needs: Xvfb, xdotool, import (ImageMagick).
 import argparse
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -22,6 +25,8 @@ import time
 WINDOW_TIMEOUT = 10.0
 SCREEN_TIMEOUT = 5.0
 KEY_GAP = 0.15  # the edit loop discards keys typed faster than its passes
+SCREEN_W, SCREEN_H = 1920, 1200
+CHECKER = "\u2592"  # code 177: every other pixel set, in both directions
 
 
 # ---- the display ----
@@ -31,7 +36,7 @@ def start_xvfb():
         if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
             continue
         display = f":{number}"
-        proc = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        proc = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
         while time.time() < deadline:
@@ -62,15 +67,85 @@ def pixel_centre(index, count, origin, extent):
     return origin + (2 * index + 1) * extent // (2 * count)
 
 
+def integer_block(screen_width, screen_height, out_w, out_h):
+    pixel_wide, pixel_tall = (5, 12) if screen_width > 320 else (5, 6)
+    widest = out_w // screen_width
+    for tall in range(out_h // screen_height, 0, -1):
+        ideal = tall * pixel_wide  # over pixel_tall
+        wide = ideal // pixel_tall
+        if wide * pixel_tall != ideal and ideal * ideal >= wide * (wide + 1) * pixel_tall * pixel_tall:
+            wide += 1
+        wide = max(wide, 1)
+        if wide <= widest:
+            return wide, tall
+    return None
+
+
+def sharp_pure(count, extent):
+    """Per virtual pixel, the output pixels (from 0) that show it alone in the sharp mode."""
+    factor = max(1, -(-extent // count))
+    texels = factor * count
+    pure = [[] for _ in range(count)]
+    for o in range(extent):
+        numerator = (2 * o + 1) * texels - extent
+        texel, blended = 0, False
+        if numerator > 0:
+            texel = numerator // (2 * extent)
+            blended = numerator % (2 * extent) != 0 and (texel + 1) // factor != texel // factor \
+                and texel + 1 < texels
+        if not blended:
+            pure[texel // factor].append(o)
+    return pure
+
+
+class Placement:
+    """Where each virtual column and row is sampled in an output of out_w x out_h pixels."""
+
+    def __init__(self, mode, vw, vh, out_w, out_h):
+        block = integer_block(vw, vh, out_w, out_h) if mode == "integer" else None
+        if block:
+            bw, bh = block
+            x0, y0 = (out_w - vw * bw) // 2, (out_h - vh * bh) // 2
+            self.xs = [x0 + v * bw + bw // 2 for v in range(vw)]
+            self.ys = [y0 + v * bh + bh // 2 for v in range(vh)]
+            self.area = (x0, y0, vw * bw, vh * bh)
+            return
+        x0, y0, w, h = presentation_rect(vw, vh, out_w, out_h)
+        self.area = (x0, y0, w, h)
+        if mode == "nearest":
+            self.xs = [pixel_centre(v, vw, x0, w) for v in range(vw)]
+            self.ys = [pixel_centre(v, vh, y0, h) for v in range(vh)]
+            return
+
+        def pick(count, origin, extent):
+            result = []
+            for v, outs in enumerate(sharp_pure(count, extent)):
+                centre = pixel_centre(v, count, 0, extent)
+                result.append(origin + min(outs, key=lambda o: abs(o - centre)) if outs else None)
+            return result
+        self.xs, self.ys = pick(vw, x0, w), pick(vh, y0, h)
+
+
+_placements = {}
+
+
+def placement(mode, vw, vh, out_w, out_h):
+    key = (mode, vw, vh, out_w, out_h)
+    if key not in _placements:
+        _placements[key] = Placement(*key)
+    return _placements[key]
+
+
 # ---- a program in a window ----
 
 class Run:
-    def __init__(self, env, binary, workdir):
+    def __init__(self, env, binary, workdir, options=(), mode="sharp"):
         self.env = env
         self.workdir = workdir
+        self.mode = mode
         self.stderr_path = os.path.join(workdir, ".stderr")
         self.stderr_file = open(self.stderr_path, "wb")
-        self.proc = subprocess.Popen([binary], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
+        self.proc = subprocess.Popen([binary, *options], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
                                      stderr=self.stderr_file)
         self.window = None
 
@@ -80,7 +155,8 @@ class Run:
     def wait_for_window(self, title):
         deadline = time.time() + WINDOW_TIMEOUT
         while time.time() < deadline:
-            found = self.xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid), "--name", f"^{title}$")
+            found = self.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name",
+                                 f"^{title}( - .*)?$")
             ids = found.stdout.split()
             if ids:
                 self.window = ids[0]
@@ -101,6 +177,20 @@ class Run:
             self.xdotool("type", "--clearmodifiers", ch)
             time.sleep(KEY_GAP)
 
+    def title(self):
+        return self.xdotool("getwindowname", self.window).stdout.strip()
+
+    def wait_for_title(self, wanted, timeout=3.0):
+        """None when the title becomes `wanted` (a regex) in time; else the title seen."""
+        deadline = time.time() + timeout
+        seen = None
+        while time.time() < deadline:
+            seen = self.title()
+            if re.fullmatch(wanted, seen):
+                return None
+            time.sleep(0.05)
+        return f"the title is {seen!r}"
+
     def screenshot(self):
         """(width, height, bytes RGB) of the window's inside."""
         info = subprocess.run(["xwininfo", "-id", self.window], env=self.env, capture_output=True, text=True)
@@ -110,7 +200,7 @@ class Run:
                              capture_output=True, timeout=20).stdout
         if len(raw) != width * height * 3:
             return None
-        return width, height, raw
+        return width, height, raw, self.mode
 
     def wait_exit(self, timeout):
         try:
@@ -132,11 +222,11 @@ class Run:
 
 # ---- what the screen should show ----
 
-def replay(replay_bin, build, keys, workdir):
+def replay(replay_bin, build, keys, workdir, extra=()):
     script = os.path.join(workdir, ".keys")
-    with open(script, "w") as f:
+    with open(script, "w", encoding="utf-8") as f:
         f.write(keys + "\n")
-    out = subprocess.run([replay_bin, "--build", build, "--keys", script, "--dir", workdir, "--dump", "-"],
+    out = subprocess.run([replay_bin, "--build", build, "--keys", script, "--dir", workdir, "--dump", "-", *extra],
                          capture_output=True, text=True, timeout=60)
     os.remove(script)
     if out.returncode != 0:
@@ -172,24 +262,32 @@ def expected_classes(snapshot):
 
 
 def sample(shot, vx, vy, vw, vh):
-    width, height, raw = shot
-    x0, y0, w, h = presentation_rect(vw, vh, width, height)
-    ox, oy = pixel_centre(vx, vw, x0, w), pixel_centre(vy, vh, y0, h)
+    """The RGB shown for virtual pixel (vx, vy), or None where it only shows blended."""
+    width, height, raw, mode = shot
+    place = placement(mode, vw, vh, width, height)
+    ox, oy = place.xs[vx], place.ys[vy]
+    if ox is None or oy is None:
+        return None
     i = (oy * width + ox) * 3
     return raw[i], raw[i + 1], raw[i + 2]
 
 
-def compare(shot, snapshot):
-    """None when the window shows the snapshot's screen; else what differs."""
+def compare(shot, snapshot, shades=None):
+    """None when the window shows the snapshot's screen; else what differs. shades: the RGB
+    each class must show in, where known."""
     rows, blinking = expected_classes(snapshot)
     vh, vw = len(rows), len(rows[0])
     colour_of = {}
     mismatches = 0
+    unseen = 0
     for vy in range(vh):
         for vx in range(vw):
             if (vx, vy) in blinking:
                 continue
             rgb = sample(shot, vx, vy, vw, vh)
+            if rgb is None:
+                unseen += 1
+                continue
             cls = rows[vy][vx]
             if cls == 0:
                 if max(rgb) > 16:
@@ -204,19 +302,24 @@ def compare(shot, snapshot):
             with open(path, "wb") as f:
                 f.write(shot[2])
         return f"{mismatches} virtual pixels differ"
-    shades = list(colour_of.values())
-    if len(set(shades)) != len(shades):
+    if unseen > vw * vh // 2:
+        return f"{unseen} virtual pixels never shown alone"
+    shown = list(colour_of.values())
+    if len(set(shown)) != len(shown):
         return f"different colours shown alike: {colour_of}"
+    for cls, rgb in colour_of.items():
+        if shades and cls in shades and tuple(shades[cls]) != tuple(rgb):
+            return f"class {cls} shows as {rgb}, expected {shades[cls]}"
     return None
 
 
-def wait_for_screen(run, snapshot, timeout=SCREEN_TIMEOUT):
+def wait_for_screen(run, snapshot, timeout=SCREEN_TIMEOUT, shades=None):
     deadline = time.time() + timeout
     problem = "no screenshot"
     while time.time() < deadline:
         shot = run.screenshot()
         if shot:
-            problem = compare(shot, snapshot)
+            problem = compare(shot, snapshot, shades)
             if problem is None:
                 return None
         time.sleep(0.1)
@@ -224,11 +327,15 @@ def wait_for_screen(run, snapshot, timeout=SCREEN_TIMEOUT):
 
 
 def is_green(rgb):
+    if rgb is None:
+        return False
     r, g, b = rgb
     return g > 96 and r < g // 2 and b < g // 2
 
 
 def is_cyan(rgb):
+    if rgb is None:
+        return False
     r, g, b = rgb
     return g > 96 and b > 96 and r < g // 2
 
@@ -243,6 +350,128 @@ def blinks(run, shown):
             states.add(shown(shot))
         time.sleep(0.03)
     return None if len(states) == 2 else f"only ever {'shown' if True in states else 'missing'}"
+
+
+# ---- monitor looks (restated) ----
+
+PHOSPHORS = {"green": 0x33FF33, "amber": 0xFFB000, "white": 0xFFFFFF}
+COLOUR_SETS = ((0x000000, 0x00AA00, 0xAA0000, 0xAA5500), (0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA))
+
+
+def monitor_shade(look, rgb):
+    if look == "colour":
+        return rgb
+    r, g, b = rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF
+    level = (22 * r + 67 * g + 11 * b + 50) // 100
+    p = PHOSPHORS[look]
+    return tuple((((p >> shift) & 0xFF) * level + 127) // 255 for shift in (16, 8, 0))
+
+
+def graphics_shades(snapshot, look):
+    """The RGB each colour number of the snapshot's graphics screen shows in."""
+    if snapshot["screen"]["mode"] == "highResolutionGraphics":
+        return {1: monitor_shade(look, 0xFFFFFF)}
+    colours = COLOUR_SETS[snapshot["screen"]["colourSet"] & 1]
+    return {n: monitor_shade(look, colours[n]) for n in (1, 2, 3)}
+
+
+# ---- pixel widths ----
+
+def pixels_along(shot, points):
+    width, _, raw, _ = shot
+    return [tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x, y in points]
+
+
+def widths_along(pixels, ink, paper):
+    """How many host pixels each virtual pixel covers along a line over a checkerboard, a
+    blended host pixel counted by its mix of ink and paper; None when a pixel is neither ink,
+    paper nor a mix of the two."""
+    channel = max(range(3), key=lambda c: abs(ink[c] - paper[c]))
+    widths, current, is_ink = [], 0.0, None
+    for rgb in pixels:
+        a = (rgb[channel] - paper[channel]) / (ink[channel] - paper[channel])
+        if not -0.02 <= a <= 1.02:
+            return None
+        a = min(max(a, 0.0), 1.0)
+        if is_ink is None:
+            if 0.01 < a < 0.99:
+                continue  # which side of a blend is which shows only from a pure pixel on
+            is_ink = a >= 0.5
+        share = a if is_ink else 1 - a  # of the current virtual pixel
+        if share > 0.99:
+            current += 1
+            continue
+        current += share
+        widths.append(current)
+        current, is_ink = 1 - share, not is_ink
+    widths.append(current)
+    return widths
+
+
+def even_widths(pixels, ink, paper, mode, ideal):
+    """None when every virtual pixel along the line is as wide as the mode promises: exactly
+    `ideal` host pixels in integer, `ideal` to within a quarter of a host pixel in sharp."""
+    widths = widths_along(pixels, ink, paper)
+    if widths is None:
+        return "a pixel that is neither ink, paper nor a mix of them"
+    inner = widths[1:-1]  # the ends may be cut
+    if len(inner) < 8:
+        return f"only {len(inner)} virtual pixels measured"
+    worst = max(abs(w - ideal) for w in inner)
+    if mode == "integer" and worst > 0.01:
+        return f"blocks of {sorted({round(w, 2) for w in inner})} host pixels, not {ideal}"
+    if mode == "sharp" and worst > 0.25:
+        return f"pixels {min(inner):.2f} to {max(inner):.2f} host pixels wide, not {ideal:.2f}"
+    return None
+
+
+def checker_widths(run, snapshot):
+    """None when the checkerboard cells of the text screen show every virtual column and row
+    equally wide and high: measured across the longest row of them and down a column that has
+    them in two rows."""
+    cells = {(r + 1, c + 1) for r, line in enumerate(snapshot["screen"]["text"]) for c, code in enumerate(line)
+             if code == 177}
+    row = max(range(1, 26), key=lambda r: sum(1 for c in range(1, 81) if (r, c) in cells))
+    columns = sorted(c for r, c in cells if r == row)
+    below = [c for c in columns if (row + 1, c) in cells]
+    if len(columns) < 8 or not below:
+        return "not enough checkerboard cells on the screen"
+    shot = run.screenshot()
+    if shot is None:
+        return "no screenshot"
+    width, height, _, mode = shot
+    place = placement(mode, 640, 200, width, height)
+    x0, y0, w, h = place.area
+    vx0, vy0 = (columns[0] - 1) * 8, (row - 1) * 8
+    ink = sample(shot, vx0, vy0, 640, 200)  # glyph 177 sets its top left pixel
+    paper = sample(shot, vx0 + 1, vy0, 640, 200)
+    if ink is None or paper is None or ink == paper:
+        return f"ink {ink} and paper {paper}"
+    left, right = x0 + vx0 * w // 640, x0 + columns[-1] * 8 * w // 640
+    for vy in (vy0 + 2, vy0 + 5):
+        if place.ys[vy] is None:
+            continue
+        pixels = pixels_along(shot, [(x, place.ys[vy]) for x in range(left, right)])
+        problem = even_widths(pixels, ink, paper, mode, w / 640)
+        if problem:
+            return f"across virtual row {vy}: {problem}"
+    top, bottom = y0 + vy0 * h // 200, y0 + (row + 1) * 8 * h // 200
+    for vx in ((below[0] - 1) * 8 + 2, (below[0] - 1) * 8 + 5):
+        if place.xs[vx] is None:
+            continue
+        pixels = pixels_along(shot, [(place.xs[vx], y) for y in range(top, bottom)])
+        problem = even_widths(pixels, ink, paper, mode, h / 200)
+        if problem:
+            return f"down virtual column {vx}: {problem}"
+    return None
+
+
+def png_rgb(path, env):
+    """(width, height, RGB bytes) of a PNG file."""
+    size = subprocess.run(["identify", "-format", "%w %h", path], env=env, capture_output=True, text=True, timeout=60)
+    w, h = (int(n) for n in size.stdout.split())
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], env=env, capture_output=True, timeout=60).stdout
+    return w, h, raw
 
 
 # ---- the cases ----
@@ -262,9 +491,9 @@ class Suite:
             self.passed += 1
             print(f"ok   {name}")
 
-    def start(self, build):
+    def start(self, build, options=(), mode="sharp"):
         workdir = tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
-        run = Run(self.env, os.path.join(self.bins, build), workdir)
+        run = Run(self.env, os.path.join(self.bins, build), workdir, options, mode)
         if not run.wait_for_window(build):
             run.close()
             raise RuntimeError(f"{build}: no window; stderr: {run.stderr()}")
@@ -318,7 +547,7 @@ class Suite:
             # The cursor blinks at the centre: seen in some frames, not in others.
             width = 320 if build == "ZORV" else 640
             self.check(f"{build}: the drawing cursor blinks",
-                       blinks(run, lambda shot: max(sample(shot, width // 2, 100, width, 200)) > 16))
+                       blinks(run, lambda shot: max(sample(shot, width // 2, 100, width, 200) or (0, 0, 0)) > 16))
 
             run.keys("S")
             snapshot = self.expect(build, '" " "S"')
@@ -342,7 +571,7 @@ class Suite:
             problem = wait_for_screen(run, snapshot)
             if problem is None:
                 shot = run.screenshot()
-                width, height, raw = shot
+                width, height, raw, _ = shot
                 bars = [raw[(y * width + x) * 3:(y * width + x) * 3 + 3] for y in range(0, height, 50)
                         for x in (0, 10, width - 10, width - 1)]
                 if width != 1200 or any(max(p) > 16 for p in bars):
@@ -412,16 +641,242 @@ class Suite:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
 
-    def closing(self, build):
+    def command_line(self, build):
+        binary = os.path.join(self.bins, build)
+        env = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+        def run(*arguments):
+            return subprocess.run([binary, *arguments], env=env, capture_output=True, text=True, timeout=20,
+                                  cwd=tempfile.gettempdir())
+
+        out = run("--help")
+        problem = None
+        if out.returncode != 0 or not out.stdout.startswith(f"usage: {build} ") or out.stderr:
+            problem = f"exit code {out.returncode}, stdout {out.stdout[:60]!r}, stderr {out.stderr!r}"
+        self.check(f"{build}: --help prints the usage without a window", problem)
+        out = run("--version")
+        problem = None
+        if out.returncode != 0 or not re.fullmatch(rf"{build} \S+\n", out.stdout) or out.stderr:
+            problem = f"exit code {out.returncode}, stdout {out.stdout!r}, stderr {out.stderr!r}"
+        self.check(f"{build}: --version prints the version", problem)
+        for arguments, first_line in ((["--bogus"], f"{build}: unknown option --bogus"),
+                                      (["--scaling", "blurry"], f"{build}: --scaling must be sharp, nearest or "
+                                                                "integer, not blurry"),
+                                      (["--dir", "/nonexistent/zorv"], f"{build}: --dir /nonexistent/zorv is not a "
+                                                                       "directory")):
+            out = run(*arguments)
+            lines = out.stderr.splitlines()
+            problem = None
+            if out.returncode != 2 or not lines or lines[0] != first_line or out.stdout:
+                problem = f"exit code {out.returncode}, stderr {out.stderr[:200]!r}"
+            elif "--dir" not in arguments and not (len(lines) > 1 and lines[1].startswith("usage:")):
+                problem = f"no usage after the line: {out.stderr[:200]!r}"
+            self.check(f"{build}: {' '.join(arguments)} is refused with exit code 2", problem)
+
+    def window_size(self, build):
+        # (--fullscreen needs a window manager to act on it; Xvfb has none.)
+        for options, wanted in ((["--scale", "2"], (640, 480)), (["--scale", "3"], (960, 720))):
+            run = self.start(build, options)
+            try:
+                problem = wait_for_screen(run, self.expect(build, ""))
+                shot = run.screenshot()
+                if problem is None and (shot is None or shot[:2] != wanted):
+                    problem = f"window {shot[:2] if shot else None}, expected {wanted}"
+                self.check(f"{build}: {' '.join(options)} opens the window at {wanted[0]}x{wanted[1]}", problem)
+            finally:
+                run.close()
+                shutil.rmtree(run.workdir, ignore_errors=True)
+
+    def scaling(self, build, mode):
+        line_key = "1" if build == "ZORV" else "L"
+        run = self.start(build, ["--scaling", mode], mode)
+        try:
+            problem = wait_for_screen(run, self.expect(build, ""))
+            self.check(f"{build} --scaling {mode}: the help screen", problem)
+
+            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
+            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
+            self.check(f"{build} --scaling {mode}: the drawing screen", wait_for_screen(run, self.expect(build, keys)))
+
+            # A long line of checkerboard characters in the file-name line, over two text rows.
+            run.keys("W", "Y")
+            run.xdotool("type", "--delay", "40", CHECKER * 100)
+            snapshot = self.expect(build, keys + f' "W" "Y" "{CHECKER * 100}"')
+            problem = wait_for_screen(run, snapshot, timeout=10)
+            if problem is None:
+                problem = checker_widths(run, snapshot)
+            self.check(f"{build} --scaling {mode}: every virtual pixel equally wide and high", problem)
+
+            # Sizes that do not divide: 2.08 host pixels a column, 4.4 a row.
+            run.xdotool("windowmove", "--sync", run.window, "0", "0")
+            run.xdotool("windowsize", "--sync", run.window, "1600", "1000")
+            problem = wait_for_screen(run, snapshot)
+            if problem is None:
+                problem = checker_widths(run, snapshot)
+            if problem is None:
+                width, height, raw, _ = run.screenshot()
+                x0, y0, w, h = placement(mode, 640, 200, width, height).area
+                corners = [raw[(y * width + x) * 3:(y * width + x) * 3 + 3] for x, y in
+                           ((0, 0), (width - 1, height - 1), (x0 - 1, height // 2)) if 0 <= x < width]
+                if (width, height) != (1600, 1000) or any(max(p) > 16 for p in corners):
+                    problem = f"window {width}x{height}, bars not black"
+            self.check(f"{build} --scaling {mode}: the same in a window of 1600x1000", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
+    def monitor(self, build, look):
+        line_key = "1" if build == "ZORV" else "L"
+        run = self.start(build, ["--monitor", look])
+        try:
+            help_screen = self.expect(build, "")
+            green_text = {1: monitor_shade(look, 0x00AA00)}
+            problem = wait_for_screen(run, help_screen, shades=green_text)
+            self.check(f"{build} --monitor {look}: the help screen in the phosphor's shade", problem)
+            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
+            snapshot = self.expect(build, f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"')
+            problem = wait_for_screen(run, snapshot, shades=graphics_shades(snapshot, look))
+            self.check(f"{build} --monitor {look}: each colour a shade of the phosphor by its brightness", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
+    def screenshot_key(self, build):
+        line_key = "1" if build == "ZORV" else "L"
+        shots = tempfile.mkdtemp(prefix="zorv-shots-")
+        run = self.start(build, ["--dir", shots])
+        scratch = tempfile.mkdtemp(prefix="zorv-replay-")
+        try:
+            wait_for_screen(run, self.expect(build, ""))
+            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
+            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
+            snapshot = self.expect(build, keys)
+            wait_for_screen(run, snapshot)
+            run.keys("F12")
+            deadline = time.time() + 5
+            names = []
+            while time.time() < deadline and not names:
+                names = [n for n in os.listdir(shots) if n.endswith(".png")]
+                time.sleep(0.1)
+            problem = None
+            if len(names) != 1 or not re.fullmatch(rf"{build}-\d{{8}}-\d{{6}}\.png", names[0]):
+                problem = f"files {os.listdir(shots)}, in the start directory {os.listdir(run.workdir)}"
+            if problem is None:
+                time.sleep(0.3)  # written whole before the title says so
+                problem = run.wait_for_title(re.escape(f"{build} - saved {names[0]}"))
+            if problem is None:
+                replay(os.path.join(self.bins, "zorv-replay"), build, keys, scratch,
+                       ["--png", os.path.join(scratch, "want.png"), "--aspect"])
+                got = png_rgb(os.path.join(shots, names[0]), self.env)
+                want = png_rgb(os.path.join(scratch, "want.png"), self.env)
+                size = (1600, 1200) if build == "ZORV" else (3200, 2400)
+                if got[:2] != size:
+                    problem = f"{got[0]}x{got[1]}, expected {size[0]}x{size[1]}"
+                else:
+                    # Pixel for pixel, but for the blinking cursor's block.
+                    bw, bh = (5, 6) if build == "ZORV" else (5, 12)
+                    cx, cy = round(snapshot["state"]["screenX"]), round(snapshot["state"]["screenY"])
+                    w = got[0]
+                    differ = 0
+                    for y in range(got[1]):
+                        a, b = got[2][y * w * 3:(y + 1) * w * 3], want[2][y * w * 3:(y + 1) * w * 3]
+                        if a == b:
+                            continue
+                        if y // bh != cy:
+                            differ += 1
+                            continue
+                        left, right = cx * bw * 3, (cx + 1) * bw * 3
+                        if a[:left] != b[:left] or a[right:] != b[right:]:
+                            differ += 1
+                    if differ:
+                        problem = f"{differ} picture rows differ from zorv-replay --aspect"
+            self.check(f"{build}: F12 writes the screen in the monitor's shape to --dir", problem)
+            # The program never saw the key: the screen is as the keys without it leave it.
+            self.check(f"{build}: F12 is not a key for the program", wait_for_screen(run, snapshot))
+        finally:
+            run.close()
+            for d in (shots, scratch, run.workdir):
+                shutil.rmtree(d, ignore_errors=True)
+
+    def rescue(self, build, signum, in_file_line=False):
+        line_key = "1" if build == "ZORV" else "L"
+        name = signal.Signals(signum).name
+        run = self.start(build)
+        scratch = tempfile.mkdtemp(prefix="zorv-replay-")
+        try:
+            wait_for_screen(run, self.expect(build, ""))
+            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
+            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
+            wait_for_screen(run, self.expect(build, keys))
+            where = "the edit loop"
+            if in_file_line:
+                run.keys("W", "Y")
+                run.type("AB")
+                where = "the file-name line"
+            time.sleep(0.3)
+            run.proc.send_signal(signum)
+            code = run.wait_exit(5)
+            problem = None
+            if code != 0:
+                problem = f"exit code {code}"
+            elif run.stderr() != "Figure saved in RESCUE00.SHP\n":
+                problem = f"standard error was {run.stderr()!r}"
+            else:
+                # The same bytes as the figure written by W.
+                replay(os.path.join(self.bins, "zorv-replay"), build, keys + ' "W" "Y" "RESCUE00.SHP" <Enter>',
+                       scratch)
+                with open(os.path.join(run.workdir, "RESCUE00.SHP"), "rb") as f:
+                    got = f.read()
+                with open(os.path.join(scratch, "RESCUE00.SHP"), "rb") as f:
+                    want = f.read()
+                if got != want:
+                    problem = "RESCUE00.SHP differs from the figure written by W"
+                leftover = [n for n in os.listdir(run.workdir) if n not in ("RESCUE00.SHP", ".stderr")]
+                if problem is None and leftover:
+                    problem = f"also in the directory: {leftover}"
+            self.check(f"{build}: {name} in {where} saves the figure and ends with 0", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+            shutil.rmtree(scratch, ignore_errors=True)
+
+    def nothing_to_rescue(self, build, signum):
+        name = signal.Signals(signum).name
         run = self.start(build)
         try:
             wait_for_screen(run, self.expect(build, ""))
             run.keys("space")
             time.sleep(0.3)
-            run.proc.send_signal(signal.SIGTERM)  # SDL makes it the window's quit request
+            run.proc.send_signal(signum)
             code = run.wait_exit(5)
-            self.check(f"{build}: a quit request ends like !", None if code == 0 else f"exit code {code}")
+            problem = None
+            if code != 0:
+                problem = f"exit code {code}"
+            elif run.stderr():
+                problem = f"standard error was {run.stderr()!r}"
+            elif [n for n in os.listdir(run.workdir) if n != ".stderr"]:
+                problem = f"files {os.listdir(run.workdir)}"
+            self.check(f"{build}: {name} with an empty figure ends with 0 and saves nothing", problem)
         finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
+    def caps_lock(self, build):
+        run = self.start(build)
+        try:
+            problem = run.wait_for_title(re.escape(f"{build} - Caps Lock is off"))
+            self.check(f"{build}: the title says when Caps Lock is off", problem)
+            run.xdotool("key", "Caps_Lock")
+            problem = run.wait_for_title(re.escape(build))
+            if problem is None:
+                # The key itself is nothing to the program: still the help screen.
+                problem = wait_for_screen(run, self.expect(build, ""))
+            run.xdotool("key", "Caps_Lock")
+            if problem is None:
+                problem = run.wait_for_title(re.escape(f"{build} - Caps Lock is off"))
+            self.check(f"{build}: Caps Lock on clears the hint, off brings it back", problem)
+        finally:
+            run.xdotool("key", "--clearmodifiers", "Escape")
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
 
@@ -429,8 +884,10 @@ class Suite:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin-dir", required=True)
+    parser.add_argument("--only", nargs="*", default=[], help="run only the cases of these names")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "xwininfo"):
+    only = set(args.only)
+    for tool in ("Xvfb", "xdotool", "import", "xwininfo", "convert", "identify"):
         if shutil.which(tool) is None:
             print(f"missing tool: {tool} (Debian packages: xvfb xdotool imagemagick x11-utils)")
             return 1
@@ -443,11 +900,19 @@ def main():
     try:
         for build in ("ZORV", "ZORVH"):
             suite.no_display(build)
-            for case in (suite.drawing, suite.break_stop, suite.closing):
+            cases = [(suite.command_line,), (suite.drawing,), (suite.break_stop,), (suite.window_size,),
+                     (suite.caps_lock,), (suite.screenshot_key,)]
+            cases += [(suite.scaling, mode) for mode in ("sharp", "nearest", "integer")]
+            cases += [(suite.monitor, look) for look in (("green", "amber", "white") if build == "ZORV" else ("amber",))]
+            cases += [(suite.rescue, signal.SIGTERM), (suite.rescue, signal.SIGHUP, True),
+                      (suite.nothing_to_rescue, signal.SIGINT)]
+            if only:
+                cases = [c for c in cases if c[0].__name__ in only]
+            for case, *arguments in cases:
                 try:
-                    case(build)
+                    case(build, *arguments)
                 except Exception as error:  # a case that cannot even run counts as failed
-                    suite.check(f"{build}: {case.__name__}", f"{type(error).__name__}: {error}")
+                    suite.check(f"{build}: {case.__name__} {arguments}", f"{type(error).__name__}: {error}")
     finally:
         xvfb.terminate()
         xvfb.wait()
