@@ -12,6 +12,8 @@ Needs: Xvfb, xdotool, import (ImageMagick).
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import json
 import os
 import re
@@ -218,6 +220,40 @@ class Run:
             self.proc.send_signal(signal.SIGKILL)
             self.proc.wait()
         self.stderr_file.close()
+
+
+def close_window(display_name, window):
+    """Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)."""
+    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError("cannot open the display")
+    event = Event()
+    event.message.type = 33  # ClientMessage
+    event.message.window = int(window)
+    event.message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.message.format = 32
+    event.message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.message.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
 
 
 # ---- what the screen should show ----
@@ -799,8 +835,9 @@ class Suite:
                 shutil.rmtree(d, ignore_errors=True)
 
     def rescue(self, build, signum, in_file_line=False):
+        """signum None: the window's close button."""
         line_key = "1" if build == "ZORV" else "L"
-        name = signal.Signals(signum).name
+        name = signal.Signals(signum).name if signum else "closing the window"
         run = self.start(build)
         scratch = tempfile.mkdtemp(prefix="zorv-replay-")
         try:
@@ -814,7 +851,10 @@ class Suite:
                 run.type("AB")
                 where = "the file-name line"
             time.sleep(0.3)
-            run.proc.send_signal(signum)
+            if signum:
+                run.proc.send_signal(signum)
+            else:
+                close_window(self.env["DISPLAY"], run.window)
             code = run.wait_exit(5)
             problem = None
             if code != 0:
@@ -904,7 +944,7 @@ def main():
                      (suite.caps_lock,), (suite.screenshot_key,)]
             cases += [(suite.scaling, mode) for mode in ("sharp", "nearest", "integer")]
             cases += [(suite.monitor, look) for look in (("green", "amber", "white") if build == "ZORV" else ("amber",))]
-            cases += [(suite.rescue, signal.SIGTERM), (suite.rescue, signal.SIGHUP, True),
+            cases += [(suite.rescue, signal.SIGTERM), (suite.rescue, signal.SIGHUP, True), (suite.rescue, None),
                       (suite.nothing_to_rescue, signal.SIGINT)]
             if only:
                 cases = [c for c in cases if c[0].__name__ in only]
