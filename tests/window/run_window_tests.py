@@ -256,6 +256,38 @@ def close_window(display_name, window):
     x11.XCloseDisplay(display)
 
 
+def bind_keysym(display_name, keysym):
+    """Puts keysym on a free key of the display's keyboard map for good, so that xdotool types it
+    without remapping a key for each character (a client that reads the key press after the map
+    changed back would miss it)."""
+    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError("cannot open the display")
+    low, high = ctypes.c_int(), ctypes.c_int()
+    x11.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+    per = ctypes.c_int()
+    count = high.value - low.value + 1
+    table = x11.XGetKeyboardMapping(display, low.value, count, ctypes.byref(per))
+    free = next(code for code in range(high.value, low.value - 1, -1)
+                if all(table[(code - low.value) * per.value + k] == 0 for k in range(per.value)))
+    x11.XFree(table)
+    symbols = (ctypes.c_ulong * 1)(keysym)
+    x11.XChangeKeyboardMapping(display, free, 1, symbols, 1)
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+
+
 # ---- what the screen should show ----
 
 def replay(replay_bin, build, keys, workdir, extra=()):
@@ -315,6 +347,7 @@ def compare(shot, snapshot, shades=None):
     vh, vw = len(rows), len(rows[0])
     colour_of = {}
     mismatches = 0
+    first = None
     unseen = 0
     for vy in range(vh):
         for vx in range(vw):
@@ -328,16 +361,18 @@ def compare(shot, snapshot, shades=None):
             if cls == 0:
                 if max(rgb) > 16:
                     mismatches += 1
+                    first = first or (vx, vy)
                 continue
             seen = colour_of.setdefault(cls, rgb)
             if seen != rgb or max(rgb) <= 16:
                 mismatches += 1
+                first = first or (vx, vy)
     if mismatches:
         if os.environ.get("ZORV_WINDOW_TEST_KEEP"):
             path = os.path.join(os.environ["ZORV_WINDOW_TEST_KEEP"], f"mismatch-{time.time():.3f}.rgb")
             with open(path, "wb") as f:
                 f.write(shot[2])
-        return f"{mismatches} virtual pixels differ"
+        return f"{mismatches} virtual pixels differ, the first at {first}"
     if unseen > vw * vh // 2:
         return f"{unseen} virtual pixels never shown alone"
     shown = list(colour_of.values())
@@ -735,10 +770,16 @@ class Suite:
             self.check(f"{build} --scaling {mode}: the drawing screen", wait_for_screen(run, self.expect(build, keys)))
 
             # A long line of checkerboard characters in the file-name line, over two text rows.
+            # Typed in parts, each waited for: a loaded machine may take keys more slowly than
+            # they come, and the type-ahead buffer holds only so many.
             run.keys("W", "Y")
-            run.xdotool("type", "--delay", "40", CHECKER * 100)
-            snapshot = self.expect(build, keys + f' "W" "Y" "{CHECKER * 100}"')
-            problem = wait_for_screen(run, snapshot, timeout=10)
+            problem = None
+            for typed in range(20, 101, 20):
+                run.xdotool("type", "--delay", "40", CHECKER * 20)
+                snapshot = self.expect(build, keys + f' "W" "Y" "{CHECKER * typed}"')
+                problem = wait_for_screen(run, snapshot, timeout=10)
+                if problem:
+                    break
             if problem is None:
                 problem = checker_widths(run, snapshot)
             self.check(f"{build} --scaling {mode}: every virtual pixel equally wide and high", problem)
@@ -934,6 +975,7 @@ def main():
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display)
     env.pop("WAYLAND_DISPLAY", None)
+    bind_keysym(display, 0x1000000 + ord(CHECKER))
     # A sanitized build: the window system's libraries keep a little memory to the end.
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
     suite = Suite(os.path.abspath(args.bin_dir), env)
