@@ -13,11 +13,6 @@ source scripts/deps.sh
 zorv_ensure_packages "${zorv_build_packages[@]}" "${zorv_package_packages[@]}"
 jobs="${ZORV_JOBS:-$(nproc)}"
 
-# Until ZORV and ZORVH take --version and --help, these open a window, which fails in the chroot
-# without a display (one line, exit 1). Set to no once they do: then only exit 0 with the version
-# line ("ZORV 1.0.0") and the usage passes.
-accept_no_display_for_version=yes
-
 build=build/package
 stage="$PWD/$build/stage"
 failures=0
@@ -129,8 +124,6 @@ else
         if [ "$rc" = 0 ] && [ "$lines" = 1 ] && [[ "$out" == "$program ${version%%-*}" ]] &&
            [ "$help_rc" = 0 ] && [[ "$help" == usage:* ]]; then
           echo "$program --version: $out; --help: $(head -1 <<<"$help")"
-        elif [ "$accept_no_display_for_version" = yes ] && [ "$rc" = 1 ] && [ "$lines" = 1 ] && [[ "$out" == *display* ]]; then
-          echo "$program starts (no --version yet; without a display it says: $out)"
         else
           fail "$program on Debian 12: --version exit $rc: $out; --help exit $help_rc: $(head -3 <<<"$help")"
         fi
