@@ -101,7 +101,7 @@ RunResult runProgram(Console& console, const VariantProfile& profile, DrawingSta
   } catch (const HostEndsRun&) {
     // The window is going away: the figure is saved, nothing is written on the screen.
     result = hostEndResult();
-    result.rescue = rescueFigure(console, profile, state);
+    result.rescue = rescueFigure(console, profile, rescued.of(state));
   } catch (const OrderlyEnd&) {
     writeOrderlyEnd(console.screen);
     result = orderlyEndResult();

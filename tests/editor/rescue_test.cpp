@@ -165,7 +165,8 @@ TEST(RescueFile, TheHostEndingTheRunSavesTheFigureWithoutAWord) {
     const char* keys;
     const char* firstLine;
   };
-  for (const Case c : {Case{"edit loop", " SL", " 3 \r\n"}, Case{"file-name line", " SLWYAB", " 3 \r\n"}}) {
+  for (const Case c : {Case{"edit loop", " SL", " 3 \r\n"}, Case{"file-name line", " SLWYAB", " 3 \r\n"},
+                       Case{"read's file-name line", " SLRYAB", " 3 \r\n"}}) {
     EditorRun r(highResolutionProfile);
     r.tc->files.files["RESCUE00.SHP"] = {'o', 'l', 'd'};
     r.keys(c.keys).host().hostEndsRun();
