@@ -1,0 +1,309 @@
+// The page around the program: the canvas, the keys, the tones, the kept folder and its panel.
+// The program (zorv.js, zorv.wasm) calls Module.zorvPage; the page calls the program's exports.
+'use strict';
+
+(function () {
+  const folder = '/zorv';
+  const builds = ['ZORV', 'ZORVH'];
+  const requested = new URLSearchParams(location.search).get('build');
+  const build = builds.includes(requested) ? requested : 'ZORV';
+
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const context = canvas.getContext('2d', { alpha: false });
+  const statusLine = document.getElementById('status');
+  const fileMessage = document.getElementById('file-message');
+  const fileRows = document.querySelector('#file-list tbody');
+  const buildChoice = document.getElementById('build');
+
+  document.title = build;
+  buildChoice.value = build;
+  buildChoice.addEventListener('change', () => {
+    const address = new URL(location.href);
+    address.searchParams.set('build', buildChoice.value);
+    location.href = address.href;
+  });
+
+  // What the tests and the measuring script read.
+  const observed = { build, firstFrameAt: null, frames: 0, waiting: false, ended: null, tones: [], stored: 0, keys: 0 };
+  let idleWaiters = [];
+  function idle() { return observed.waiting && Module._zorv_keys_waiting() === 0; }
+  function tellIdle() {
+    const waiters = idleWaiters.filter((w) => observed.keys >= w.keys);
+    idleWaiters = idleWaiters.filter((w) => observed.keys < w.keys);
+    for (const w of waiters) w.resolve();
+  }
+
+  // ---- waiting: the run is suspended until the next due frame or the next key ----
+
+  let wake = null;
+  function waitUntil(deadline) {
+    return new Promise((resolve) => {
+      let timer = 0;
+      let frame = 0;
+      const done = () => {
+        clearTimeout(timer);
+        cancelAnimationFrame(frame);
+        wake = null;
+        observed.waiting = false;
+        resolve();
+      };
+      wake = done;
+      observed.waiting = true;
+      queueMicrotask(() => { if (idle()) tellIdle(); });
+      timer = setTimeout(() => { frame = requestAnimationFrame(done); }, Math.max(0, deadline - performance.now()));
+    });
+  }
+  function wakeRun() { if (wake) wake(); }
+
+  // ---- the screen ----
+
+  function present(rgba, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    observed.frames += 1;
+    if (observed.firstFrameAt === null) observed.firstFrameAt = performance.now();
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else stage.requestFullscreen().catch(() => {});
+    canvas.focus();
+  }
+
+  // Calls an export with the texts in the program's memory. (Not ccall: while the run is
+  // suspended it answers with a promise.)
+  function withTexts(texts, call) {
+    const pointers = texts.map((text) => {
+      const size = Module.lengthBytesUTF8(text) + 1;
+      const pointer = Module._malloc(size);
+      Module.stringToUTF8(text, pointer, size);
+      return pointer;
+    });
+    try {
+      return call(...pointers);
+    } finally {
+      pointers.forEach((pointer) => Module._free(pointer));
+    }
+  }
+
+  // ---- keys ----
+
+  const ignored = 4;
+  const fullScreen = 3;
+  canvas.addEventListener('keydown', (event) => {
+    if (!window.Module.calledRun || event.isComposing) return;
+    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+                      (event.getModifierState('AltGraph') ? 8 : 0);
+    if (event.metaKey) return;  // the system's own shortcuts
+    const result = withTexts([event.code, event.key],
+                             (code, key) => Module._zorv_key_down(code, key, modifiers, event.repeat ? 1 : 0));
+    if (result === ignored) return;
+    event.preventDefault();
+    observed.keys += 1;
+    unlockAudio();
+    if (result === fullScreen) {
+      if (!event.repeat) toggleFullScreen();
+      return;
+    }
+    wakeRun();
+  });
+  canvas.addEventListener('pointerdown', () => canvas.focus());
+
+  // ---- tones: square waves one after the other, as the window plays them ----
+
+  let audio = null;
+  let toneEnd = 0;
+  function unlockAudio() {
+    if (audio === null && window.AudioContext) {
+      try { audio = new AudioContext(); } catch (e) { audio = undefined; }
+    }
+    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+  }
+  function tone(hertz, milliseconds) {
+    observed.tones.push([hertz, milliseconds]);
+    if (!audio) return;
+    const start = Math.max(audio.currentTime, toneEnd);
+    if (start - audio.currentTime > 1) return;  // beyond a second of tones, more are dropped
+    const end = start + milliseconds / 1000;
+    const oscillator = audio.createOscillator();
+    const gain = audio.createGain();
+    oscillator.type = 'square';
+    oscillator.frequency.value = hertz;
+    gain.gain.value = 0.12;
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start(start);
+    oscillator.stop(end);
+    toneEnd = end;
+  }
+
+  // ---- the run ----
+
+  const endTexts = ['', 'Ended with "!".', 'Stopped: ', 'Stopped: '];
+  function runStarted() {
+    observed.ended = null;
+    statusLine.textContent = build + ' is running.';
+  }
+  function runEnded(kind, message, rescue) {
+    observed.ended = { kind, message, rescue };
+    let text = kind === 0 ? 'The run has ended.' : endTexts[kind] + (kind === 1 ? '' : message);
+    if (rescue) text += '\n' + rescue;
+    statusLine.textContent = text + '\nA key or "New run" starts again.';
+  }
+  document.getElementById('new-run').addEventListener('click', () => {
+    if (window.Module.calledRun) Module._zorv_new_run();
+    wakeRun();
+    canvas.focus();
+  });
+  document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
+
+  // ---- the kept folder ----
+
+  let storing = Promise.resolve();
+  // Stores the folder in the browser's storage: 0 stored, 1 the storage is full, 2 another failure.
+  function storeFolder() {
+    const stored = storing.then(() => new Promise((resolve) => {
+      Module.FS.syncfs(false, (error) => {
+        observed.stored += 1;
+        if (!error) resolve(0);
+        else resolve(String(error && (error.name || error)).includes('Quota') ? 1 : 2);
+      });
+    }));
+    storing = stored.then(() => {}, () => {});
+    return stored.finally(showFiles);
+  }
+
+  function fileNames() {
+    const FS = Module.FS;
+    return FS.readdir(folder)
+      .filter((name) => !name.startsWith('.'))
+      .filter((name) => FS.isFile(FS.stat(folder + '/' + name).mode))
+      .sort();
+  }
+
+  function showFiles() {
+    fileRows.replaceChildren();
+    for (const name of fileNames()) {
+      const row = document.createElement('tr');
+      const nameCell = document.createElement('td');
+      nameCell.textContent = name;
+      const sizeCell = document.createElement('td');
+      sizeCell.className = 'size';
+      sizeCell.textContent = Module.FS.stat(folder + '/' + name).size;
+      const actions = document.createElement('td');
+      const download = document.createElement('button');
+      download.type = 'button';
+      download.textContent = 'Download';
+      download.dataset.download = name;
+      download.addEventListener('click', () => downloadFile(name));
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = 'Delete';
+      remove.dataset.delete = name;
+      remove.addEventListener('click', () => deleteFile(name));
+      actions.append(download, ' ', remove);
+      row.append(nameCell, sizeCell, actions);
+      fileRows.append(row);
+    }
+    if (!fileRows.children.length) {
+      const row = document.createElement('tr');
+      const cell = document.createElement('td');
+      cell.textContent = '(no files)';
+      row.append(cell);
+      fileRows.append(row);
+    }
+  }
+
+  function downloadFile(name) {
+    const bytes = Module.FS.readFile(folder + '/' + name);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  function deleteFile(name) {
+    if (!confirm('Delete ' + name + ' from this browser?')) return;
+    Module.FS.unlink(folder + '/' + name);
+    fileMessage.textContent = name + ' deleted.';
+    storeFolder();
+  }
+
+  const largestImport = 16 * 1024 * 1024;
+  async function importFiles(files) {
+    const notes = [];
+    for (const file of files) {
+      if (!withTexts([file.name], (name) => Module._zorv_fits_short_name(name))) {
+        notes.push(file.name + ': not imported, the program reads 8.3 names only (such as CUBE.SHP).');
+        continue;
+      }
+      if (file.size > largestImport) {
+        notes.push(file.name + ': not imported, larger than 16 MB.');
+        continue;
+      }
+      Module.FS.writeFile(folder + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
+      notes.push(file.name + ' imported.');
+    }
+    fileMessage.textContent = notes.join('\n');
+    const result = await storeFolder();
+    if (result !== 0) fileMessage.textContent += '\nThe browser could not keep the folder.';
+    canvas.focus();
+  }
+
+  const importInput = document.getElementById('import');
+  importInput.addEventListener('change', () => {
+    const files = Array.from(importInput.files);
+    importInput.value = '';
+    if (window.Module.calledRun) importFiles(files);
+  });
+  for (const target of [document.getElementById('files'), stage]) {
+    target.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      document.getElementById('files').classList.add('dragging');
+    });
+    target.addEventListener('dragleave', () => document.getElementById('files').classList.remove('dragging'));
+    target.addEventListener('drop', (event) => {
+      event.preventDefault();
+      document.getElementById('files').classList.remove('dragging');
+      if (window.Module.calledRun) importFiles(Array.from(event.dataTransfer.files));
+    });
+  }
+
+  // ---- the program ----
+
+  window.Module = {
+    arguments: [build],
+    zorvPage: { present, waitUntil, tone, runStarted, runEnded, storeFolder },
+    preRun: [() => {
+      const FS = Module.FS;
+      FS.mkdir(folder);
+      FS.mount(FS.filesystems.IDBFS, {}, folder);
+      FS.chdir(folder);
+      Module.addRunDependency('kept folder');
+      FS.syncfs(true, (error) => {
+        if (error) fileMessage.textContent = 'The browser does not keep files here: they last until the page is left.';
+        Module.removeRunDependency('kept folder');
+      });
+    }],
+    onRuntimeInitialized: () => { showFiles(); canvas.focus(); },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => { statusLine.textContent = 'The program stopped unexpectedly: ' + what; },
+  };
+  window.zorvPage = {
+    observed,
+    idle: () => window.Module.calledRun && idle(),
+    // Resolves once the page has taken at least this many keys and the run waits with none left.
+    whenIdle: (keys) => new Promise((resolve) => {
+      idleWaiters.push({ keys, resolve });
+      if (window.Module.calledRun && idle()) tellIdle();
+    }),
+    fileNames: () => fileNames(),
+  };
+})();

@@ -1,0 +1,179 @@
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+
+#include "console/errors.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+// The page's side of the host: host/web/page/zorv_page.js. Each call goes to Module.zorvPage.
+EM_JS(void, zorvPresent, (const std::uint8_t* rgba, int width, int height),
+      { Module.zorvPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_ASYNC_JS(void, zorvWaitUntil, (double deadline), { await Module.zorvPage.waitUntil(deadline); });
+EM_JS(void, zorvTone, (int hertz, int milliseconds), { Module.zorvPage.tone(hertz, milliseconds); });
+EM_JS(void, zorvRunEnded, (int kind, const char* message, const char* rescue),
+      { Module.zorvPage.runEnded(kind, UTF8ToString(message), UTF8ToString(rescue)); });
+EM_JS(void, zorvRunStarted, (), { Module.zorvPage.runStarted(); });
+
+namespace zorv::web {
+namespace {
+
+// The adapter toggles its cursor every 8 frames of 60 Hz; the drawing cursor keeps the same beat.
+constexpr double blinkHalfPeriodMs = 133;
+
+double now() { return emscripten_get_now(); }
+std::int64_t blinkPhase(double time) { return static_cast<std::int64_t>(time / blinkHalfPeriodMs); }
+bool blinkOn(double time) { return blinkPhase(time) % 2 == 0; }
+double nextWake(double time) { return static_cast<double>(blinkPhase(time) + 1) * blinkHalfPeriodMs; }
+
+}  // namespace
+
+KeyResult WebHost::keyDown(std::string_view physical, std::string_view typed, KeyModifiers modifiers, bool repeat) {
+  const KeyPress press = mapKey(physical, typed, modifiers);
+  if (!repeat && press.result != KeyResult::toggleFullScreen && press.result != KeyResult::ignored)
+    anyKeyPressed_ = true;
+  switch (press.result) {
+    case KeyResult::character: pending_.push_back({Key::character, press.code}); break;
+    case KeyResult::scanCode: pending_.push_back({Key::scanCode, press.code}); break;
+    case KeyResult::breakRequest: pending_.push_back({Key::breakRequest, 0}); break;
+    case KeyResult::toggleFullScreen:
+    case KeyResult::ignored: break;
+  }
+  return press.result;
+}
+
+void WebHost::requestNewRun() {
+  if (atFinalScreen_) newRunRequested_ = true;
+}
+
+void WebHost::startRun() {
+  pending_.clear();
+  keptForNextPoll_ = 0;
+  anyKeyPressed_ = false;
+  newRunRequested_ = false;
+  flushFollowedPoll_ = false;
+  pollAwaitingFlush_ = false;
+  frameForced_ = true;
+  zorvRunStarted();
+}
+
+void WebHost::deliverKeys(KeyBuffer& keys) {
+  if (pending_.empty()) return;
+  for (const Key& key : pending_) {
+    switch (key.kind) {
+      case Key::character: keys.pushCharacter(key.code); break;
+      case Key::scanCode: keys.pushScanCode(key.code); break;
+      case Key::breakRequest: keys.requestBreak(); break;
+    }
+  }
+  pending_.clear();
+  frameForced_ = true;
+}
+
+void WebHost::pumpKeys(KeyBuffer& keys) { deliverKeys(keys); }
+
+// The browser runs its events only while the run is suspended here; a key wakes it at once.
+void WebHost::waitUntil(double deadline) {
+  if (!pending_.empty()) return;
+  zorvWaitUntil(deadline);
+}
+
+// ---- frames ----
+//
+// A frame is due when a key was taken (its effect shows at once) or when the blink phase changes;
+// a frame that looks like the one shown is not drawn again. On a graphics screen whose polling
+// loop empties the buffer after each poll (the edit loop), the cursor pixel is set during the
+// poll and put back before the flush: "on" frames are shown from the poll, "off" frames from the
+// flush, so the cursor blinks at a steady rate.
+
+bool WebHost::frameDue(double time) const { return frameForced_ || blinkPhase(time) != checkedBlinkPhase_; }
+
+void WebHost::pollFoundNothing(const ScreenState& screen) {
+  if (!pending_.empty()) return;  // the next poll takes them
+  const bool flushFollows = flushFollowedPoll_;
+  flushFollowedPoll_ = false;
+  pollAwaitingFlush_ = true;
+  const bool text = screen.mode() == ScreenMode::textMode;
+  auto showFromHere = [&](double time) { return text || !flushFollows || blinkOn(time); };
+
+  double time = now();
+  if (frameDue(time)) {
+    if (!showFromHere(time)) return;  // the flush right after shows this frame
+    showFrame(screen, text && blinkOn(time), time);
+  }
+  waitUntil(nextWake(time));
+  keptForNextPoll_ = pending_.size();
+  if (!pending_.empty()) return;
+  time = now();
+  if (frameDue(time) && showFromHere(time)) showFrame(screen, text && blinkOn(time), time);
+}
+
+void WebHost::beforeFlush(KeyBuffer& keys, const ScreenState& screen) {
+  // Keys that came while the poll waited are the next poll's, as they would be on a machine
+  // that ran passes all that time; any others are discarded by the flush like the keyboard's,
+  // all but a break request, which stays for the next read.
+  const auto typedSincePoll =
+      pending_.begin() + static_cast<std::ptrdiff_t>(std::min(keptForNextPoll_, pending_.size()));
+  for (auto key = typedSincePoll; key != pending_.end(); ++key) {
+    if (key->kind == Key::breakRequest) keys.requestBreak();
+  }
+  pending_.erase(typedSincePoll, pending_.end());
+  keptForNextPoll_ = 0;
+  if (!pollAwaitingFlush_) return;  // the poll took a key; its effect is shown after the command
+  pollAwaitingFlush_ = false;
+  flushFollowedPoll_ = true;
+  const double time = now();
+  if (screen.mode() != ScreenMode::textMode && frameDue(time) && !blinkOn(time)) showFrame(screen, false, time);
+}
+
+void WebHost::waitForKey(const ScreenState& screen) {
+  while (pending_.empty()) {
+    const double time = now();
+    if (frameDue(time)) showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
+    waitUntil(nextWake(time));
+  }
+}
+
+void WebHost::showFrame(const ScreenState& screen, bool textCursorShown, double time) {
+  renderScreen(screen, textCursorShown, image_);
+  checkedBlinkPhase_ = blinkPhase(time);
+  frameForced_ = false;
+  if (image_.width == shownWidth_ && image_.rgb == shown_) return;
+  shown_ = image_.rgb;
+  shownWidth_ = image_.width;
+  rgba_.resize(image_.rgb.size() * 4);
+  for (std::size_t i = 0; i < image_.rgb.size(); ++i) {
+    const std::uint32_t pixel = image_.rgb[i];
+    rgba_[i * 4] = static_cast<std::uint8_t>(pixel >> 16);
+    rgba_[i * 4 + 1] = static_cast<std::uint8_t>(pixel >> 8);
+    rgba_[i * 4 + 2] = static_cast<std::uint8_t>(pixel);
+    rgba_[i * 4 + 3] = 255;
+  }
+  zorvPresent(rgba_.data(), image_.width, image_.height);
+}
+
+void WebHost::tone(int hertz, int milliseconds) {
+  if (hertz > 0 && milliseconds > 0) zorvTone(hertz, milliseconds);
+}
+
+void WebHost::runEnded(const RunResult& result, const ScreenState& screen) {
+  std::string message = result.message;
+  if (message.empty() && result.kind == RunEndKind::breakStop) message = "*Break*";
+  if (message.empty() && result.kind == RunEndKind::error) message = errorMessage(result.errorCode.value_or(0));
+  zorvRunEnded(static_cast<int>(result.kind), message.c_str(), result.rescue.c_str());
+
+  // The final screen stays, message included, until a key or the page's button.
+  pending_.clear();
+  anyKeyPressed_ = false;
+  frameForced_ = true;
+  atFinalScreen_ = true;
+  while (!anyKeyPressed_ && !newRunRequested_) {
+    const double time = now();
+    if (frameDue(time)) showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
+    pending_.clear();
+    zorvWaitUntil(nextWake(time));
+  }
+  atFinalScreen_ = false;
+}
+
+}  // namespace zorv::web

@@ -1,0 +1,54 @@
+#include "host/web/web_main.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "editor/program.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
+#include "host/web/web_file_system.h"
+#include "host/web/web_host.h"
+
+namespace zorv::web {
+namespace {
+
+WebHost& host() {
+  static WebHost theHost;
+  return theHost;
+}
+
+}  // namespace
+
+void runInPage(std::string_view buildName) {
+  const VariantProfile& profile = buildName == "ZORVH" ? highResolutionProfile : colourProfile;
+  WebFileSystem files{std::string(folder)};
+  for (;;) {
+    host().startRun();
+    Console console(profile.graphicsMode, host(), files);
+    DrawingState state;
+    runProgram(console, profile, state);
+  }
+}
+
+}  // namespace zorv::web
+
+// Called by the page's script, also while the run waits.
+extern "C" {
+
+// modifiers: bit 0 Shift, 1 Ctrl, 2 Alt, 3 AltGraph. Returns what the key became (KeyResult):
+// the page lets the browser act on an ignored key only.
+EMSCRIPTEN_KEEPALIVE int zorv_key_down(const char* physical, const char* typed, int modifiers, int repeat) {
+  const zorv::web::KeyModifiers keys{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
+                                     (modifiers & 8) != 0};
+  return static_cast<int>(zorv::web::host().keyDown(physical, typed, keys, repeat != 0));
+}
+
+EMSCRIPTEN_KEEPALIVE void zorv_new_run() { zorv::web::host().requestNewRun(); }
+
+EMSCRIPTEN_KEEPALIVE int zorv_keys_waiting() { return static_cast<int>(zorv::web::host().keysWaiting()); }
+
+// 1 for a name the program's listing shows (the 8.3 form), so the page imports only those.
+EMSCRIPTEN_KEEPALIVE int zorv_fits_short_name(const char* name) { return zorv::fitsShortName(name) ? 1 : 0; }
+}
