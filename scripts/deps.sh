@@ -5,6 +5,9 @@
 zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev python3)
 zorv_window_test_packages=(xvfb xdotool imagemagick x11-utils)
 zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev debootstrap)
+# The web page: emscripten (its JavaScript optimizer needs acorn) and, for its tests, Chromium.
+zorv_web_packages=(emscripten node-acorn)
+zorv_web_test_packages=(chromium)
 
 zorv_missing_packages() {
   local missing=() p
@@ -35,5 +38,22 @@ zorv_ensure_packages() {
     echo "Missing Debian packages: $missing"
     echo "Install them with: sudo apt-get install $missing"
     return 1
+  fi
+}
+
+# Node.js and npm, where the commands are missing (a Node.js from elsewhere counts too).
+zorv_node_packages() {
+  local packages=()
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+  echo "${packages[@]}"
+}
+
+# What emcc needs: acorn for its JavaScript optimizer, and a cache it may write to.
+zorv_web_environment() {
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  if [ -z "${EM_CACHE:-}" ] && [ -d /usr/share/emscripten/cache ] && [ ! -w /usr/share/emscripten/cache ]; then
+    # Another user than root builds its own copy of the system libraries once.
+    export EM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/zorv-emscripten"
   fi
 }

@@ -2,13 +2,16 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "console/errors.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 
 // The page's side of the host: host/web/page/zorv_page.js. Each call goes to Module.zorvPage.
-EM_JS(void, zorvPresent, (const std::uint8_t* rgba, int width, int height),
-      { Module.zorvPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, zorvPresent, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
+  Module.zorvPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h);
+});
 EM_ASYNC_JS(void, zorvWaitUntil, (double deadline), { await Module.zorvPage.waitUntil(deadline); });
 EM_JS(void, zorvTone, (int hertz, int milliseconds), { Module.zorvPage.tone(hertz, milliseconds); });
 EM_JS(void, zorvRunEnded, (int kind, const char* message, const char* rescue),
@@ -138,9 +141,26 @@ void WebHost::showFrame(const ScreenState& screen, bool textCursorShown, double 
   renderScreen(screen, textCursorShown, image_);
   checkedBlinkPhase_ = blinkPhase(time);
   frameForced_ = false;
-  if (image_.width == shownWidth_ && image_.rgb == shown_) return;
+  // Only the rectangle that changed is drawn again: a blink is one pixel or one cell.
+  const int width = image_.width;
+  const int height = image_.height;
+  int left = 0, top = 0, right = width, bottom = height;
+  if (width == shownWidth_ && shown_.size() == image_.rgb.size()) {
+    left = width, top = height, right = 0, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      for (int x = 0; x < width; ++x) {
+        if (image_.rgb[row + static_cast<std::size_t>(x)] == shown_[row + static_cast<std::size_t>(x)]) continue;
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+    }
+    if (left >= right) return;  // as shown
+  }
   shown_ = image_.rgb;
-  shownWidth_ = image_.width;
+  shownWidth_ = width;
   rgba_.resize(image_.rgb.size() * 4);
   for (std::size_t i = 0; i < image_.rgb.size(); ++i) {
     const std::uint32_t pixel = image_.rgb[i];
@@ -149,7 +169,7 @@ void WebHost::showFrame(const ScreenState& screen, bool textCursorShown, double 
     rgba_[i * 4 + 2] = static_cast<std::uint8_t>(pixel);
     rgba_[i * 4 + 3] = 255;
   }
-  zorvPresent(rgba_.data(), image_.width, image_.height);
+  zorvPresent(rgba_.data(), width, height, left, top, right - left, bottom - top);
 }
 
 void WebHost::tone(int hertz, int milliseconds) {

@@ -56,7 +56,7 @@ function findChromium() {
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zorv-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`,
+                '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage', '--mute-audio', `--user-data-dir=${profile}`,
                 '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
   const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true, pipe: true,

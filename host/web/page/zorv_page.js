@@ -58,12 +58,19 @@
 
   // ---- the screen ----
 
-  function present(rgba, width, height) {
+  // The whole screen in rgba; only the rectangle x, y, w, h has changed since the last frame, and
+  // only that is drawn again (a blink is one pixel or one cell).
+  function present(rgba, width, height, x, y, w, h) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    const part = new ImageData(w, h);
+    for (let row = 0; row < h; row++) {
+      const from = ((y + row) * width + x) * 4;
+      part.data.set(rgba.subarray(from, from + w * 4), row * w * 4);
+    }
+    context.putImageData(part, x, y);
     observed.frames += 1;
     if (observed.firstFrameAt === null) observed.firstFrameAt = performance.now();
   }
