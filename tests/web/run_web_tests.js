@@ -269,6 +269,24 @@ test('a file imported by the file input, downloaded, deleted', () => inFreshCont
   assert.deepStrictEqual(await page.evaluate(() => window.zorvPage.fileNames()), [], 'still gone after a reload');
 }));
 
+test('a save the browser cannot store keeps the old file and ends with "Disk full"', () =>
+  inFreshContext(async (context) => {
+    const first = '" " "S" <Right> "1" "W" "Y" "FIG.SHP" <Enter>';
+    const written = replay('ZORV', first, null);
+    const page = await openPage(context, 'ZORV');
+    await typeScript(page, first);
+    const before = await browserFolder(page);
+    assert.deepStrictEqual(before, folderContents(written.dir));
+    // From here on the browser's storage is full.
+    await page.evaluate(() => { Module.zorvPage.storeFolder = async () => 1; });
+    await typeScript(page, '<Down> "2" "W" "Y" "FIG.SHP" <Enter>');
+    const end = await ended(page);
+    assert.strictEqual(end && end.kind, 2, 'an error stop');
+    assert.match(end.message, /^Disk full at address [0-9A-F]{4}:[0-9A-F]{4}$/);
+    assert.strictEqual(end.rescue, 'Figure not saved', 'the rescue file could not be stored either');
+    assert.deepStrictEqual(await browserFolder(page), before, 'the old file, nothing else');
+  }));
+
 test('an import whose name the program cannot read is refused', () => inFreshContext(async (context) => {
   const long = path.join(scratch, 'a long name.shp');
   fs.copyFileSync(path.join(root, 'figures', 'CUBE.SHP'), long);
