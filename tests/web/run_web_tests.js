@@ -217,6 +217,9 @@ for (const name of scriptCases) {
       await typeScript(page, keys);
       await expectScreen(page, expected.png, `${name} ${build}`);
       assert.deepStrictEqual(await browserFolder(page), folderContents(expected.dir), 'the folder after the run');
+      const listed = await page.evaluate(() => Array.from(document.querySelectorAll('#file-list [data-download]'),
+                                                           (button) => button.dataset.download));
+      assert.deepStrictEqual(listed, Object.keys(folderContents(expected.dir)), 'the file panel');
       const end = await ended(page);
       const kinds = { running: 0, end: 1, error: 2, break: 3 };
       assert.strictEqual(end ? end.kind : 0, kinds[expected.snapshot.ended], 'how the run ended');
@@ -286,6 +289,24 @@ test('a save the browser cannot store keeps the old file and ends with "Disk ful
     assert.strictEqual(end.rescue, 'Figure not saved', 'the rescue file could not be stored either');
     assert.deepStrictEqual(await browserFolder(page), before, 'the old file, nothing else');
   }));
+
+test('files dropped on the page are imported', () => inFreshContext(async (context) => {
+  const page = await openPage(context, 'ZORVH');
+  const box = fs.readFileSync(path.join(options.cases, 'listing', 'setup', 'BOX.SHP')).toString('base64');
+  await page.evaluate((bytes) => {
+    const data = Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], 'BOX.SHP'));
+    transfer.items.add(new File([data], 'Box2.shp'));
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                                                                             cancelable: true }));
+  }, box);
+  await page.waitForFunction(() => window.zorvPage.fileNames().length === 2);
+  assert.deepStrictEqual(await page.evaluate(() => window.zorvPage.fileNames()), ['BOX.SHP', 'Box2.shp']);
+  const folder = await browserFolder(page);
+  assert.strictEqual(folder['BOX.SHP'], box);
+  assert.strictEqual(folder['Box2.shp'], box);
+}));
 
 test('an import whose name the program cannot read is refused', () => inFreshContext(async (context) => {
   const long = path.join(scratch, 'a long name.shp');

@@ -170,9 +170,14 @@
   // ---- the kept folder ----
 
   let storing = Promise.resolve();
+  let kept = true;  // false where the browser gives the page no storage: files last as long as the page
   // Stores the folder in the browser's storage: 0 stored, 1 the storage is full, 2 another failure.
   function storeFolder() {
     const stored = storing.then(() => new Promise((resolve) => {
+      if (!kept) {
+        resolve(0);
+        return;
+      }
       Module.FS.syncfs(false, (error) => {
         observed.stored += 1;
         if (!error) resolve(0);
@@ -294,7 +299,10 @@
       FS.chdir(folder);
       Module.addRunDependency('kept folder');
       FS.syncfs(true, (error) => {
-        if (error) fileMessage.textContent = 'The browser does not keep files here: they last until the page is left.';
+        if (error) {
+          kept = false;
+          fileMessage.textContent = 'The browser keeps no files for this page: they last until the page is left.';
+        }
         Module.removeRunDependency('kept folder');
       });
     }],
