@@ -13,14 +13,14 @@ zorv_library(zorv_host_files host/files zorv_console)
 zorv_library(zorv_host_web host/web zorv_editor zorv_host_files)
 add_executable(zorv_web ${CMAKE_SOURCE_DIR}/apps/zorv_web.cpp)
 target_link_libraries(zorv_web PRIVATE zorv_host_web)
-# Small rather than fast: the page is loaded over the network.
+# -O2: smaller and faster than -Os here (Asyncify's instrumentation shrinks with the inlining).
 get_property(ZORV_WEB_LIBRARIES GLOBAL PROPERTY ZORV_LIBRARIES)
 foreach(library ${ZORV_WEB_LIBRARIES} zorv_web)
-  target_compile_options(${library} PRIVATE -Os)
+  target_compile_options(${library} PRIVATE -O2)
 endforeach()
 set_target_properties(zorv_web PROPERTIES OUTPUT_NAME zorv SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZORV_SITE})
 target_link_options(zorv_web PRIVATE
-  -Os
+  -O2
   -sASYNCIFY=1
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web

@@ -23,6 +23,13 @@ if (!options.site || !options.replay) {
   process.exit(2);
 }
 
+for (const name of ['index.html', 'zorv.js', 'zorv.wasm']) {
+  if (!fs.existsSync(path.join(options.site, name))) {
+    console.error(`run_web_tests.js: ${path.join(options.site, name)} is missing: build the page first (cmake --preset web)`);
+    process.exit(2);
+  }
+}
+
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'zorv-web-tests-'));
 let baseUrl = '';
 let browser = null;
