@@ -9,7 +9,7 @@ source scripts/deps.sh
 zorv_ensure_packages cmake make "${zorv_web_packages[@]}" "${zorv_web_test_packages[@]}" $(zorv_node_packages)
 zorv_web_environment
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)" >/dev/null
+cmake --build --preset web -j "${ZORV_JOBS:-$(nproc)}" >/dev/null
 export PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1 PUPPETEER_SKIP_CHROMIUM_DOWNLOAD=1
 if [ ! -d tests/web/node_modules/puppeteer-core ] ||
    [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then

@@ -9,7 +9,7 @@ zorv_ensure_packages cmake make python3 "${zorv_web_packages[@]}" $(zorv_node_pa
 zorv_web_environment
 port="${1:-8000}"
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)" >/dev/null
+cmake --build --preset web -j "${ZORV_JOBS:-$(nproc)}" >/dev/null
 exec python3 - "$port" build/web/site <<'PY'
 import functools, http.server, sys
 

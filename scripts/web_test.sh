@@ -11,7 +11,7 @@ zorv_web_environment
 replay_dir="${1:-build/release}"
 
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)" >/dev/null
+cmake --build --preset web -j "${ZORV_JOBS:-$(nproc)}" >/dev/null
 
 # puppeteer-core drives the system's Chromium; it downloads no browser of its own.
 export PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1 PUPPETEER_SKIP_CHROMIUM_DOWNLOAD=1

@@ -29,13 +29,14 @@ constexpr std::array<NavigationKey, 10> navigationKeys{{
     {"Delete", 83, 147, 163},
 }};
 
-// Function keys by their physical name: plain, Shift, Ctrl, Alt. F11 is kept by the page.
+// Function keys by their physical name: plain, Shift, Ctrl, Alt. F11 is kept by the page, F12 is
+// left to the browser (its developer tools).
 struct FunctionKey {
   std::string_view name;
   std::uint8_t plain, shift, ctrl, alt;
 };
 
-constexpr std::array<FunctionKey, 11> functionKeys{{
+constexpr std::array<FunctionKey, 10> functionKeys{{
     {"F1", 59, 84, 94, 104},
     {"F2", 60, 85, 95, 105},
     {"F3", 61, 86, 96, 106},
@@ -46,7 +47,6 @@ constexpr std::array<FunctionKey, 11> functionKeys{{
     {"F8", 66, 91, 101, 111},
     {"F9", 67, 92, 102, 112},
     {"F10", 68, 93, 103, 113},
-    {"F12", 134, 136, 138, 140},
 }};
 
 // The PC scan codes of the letter keys A to Z, for Alt+letter.

@@ -95,7 +95,7 @@ TEST(WebKeyMap, KeysAsTheProgramReadsThem) {
       {"Caps Lock", "CapsLock", "CapsLock", none, ignored},
       {"a dead key", "BracketLeft", "Dead", none, ignored},
       {"an input method at work", "KeyA", "Process", none, ignored},
-      {"F12", "F12", "F12", none, scan(134)},
+      {"F12: the browser's developer tools", "F12", "F12", none, ignored},
       {"malformed text", "KeyA", "\xC3", none, ignored},
   };
   for (const Case& c : cases) {
