@@ -236,6 +236,51 @@ for (const name of scriptCases) {
   }
 }
 
+// The cursors blink at the window's beat; an idle page wakes for the blink only and draws only
+// what changed.
+test('the cursors blink; an idle page draws only changes and does not spin', () => inFreshContext(async (context) => {
+  for (const build of ['ZORV', 'ZORVH']) {
+    const page = await openPage(context, build);
+    for (const keys of ['', '" "']) {  // the help screen's text cursor, then the drawing cursor
+      await typeScript(page, keys);
+      const seen = await page.evaluate(async () => {
+        const canvas = document.getElementById('screen');
+        const context = canvas.getContext('2d');
+        const start = { frames: window.zorvPage.observed.frames, waits: window.zorvPage.observed.waits };
+        const states = [];
+        let changes = 0;
+        let last = null;
+        const end = performance.now() + 1200;
+        while (performance.now() < end) {
+          const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+          let key = states.findIndex((s) => s.length === data.length && s.every((v, i) => v === data[i]));
+          if (key < 0) {
+            states.push(data);
+            key = states.length - 1;
+          }
+          if (last !== null && key !== last) changes++;
+          last = key;
+          await new Promise((resolve) => setTimeout(resolve, 25));
+        }
+        let differing = 0;
+        if (states.length === 2) {
+          for (let i = 0; i < states[0].length; i += 4) if (states[0][i + 1] !== states[1][i + 1]) differing++;
+        }
+        return { states: states.length, changes, differing, frames: window.zorvPage.observed.frames - start.frames,
+                 waits: window.zorvPage.observed.waits - start.waits };
+      });
+      const where = `${build} ${keys ? 'drawing screen' : 'help screen'}`;
+      assert.strictEqual(seen.states, 2, `${where}: two pictures, cursor shown and not`);
+      assert.ok(seen.differing >= 1 && seen.differing <= 64, `${where}: only the cursor blinks (${seen.differing})`);
+      // About 9 changes at 133 ms a phase; wide bounds for a busy machine.
+      assert.ok(seen.changes >= 3 && seen.changes <= 12, `${where}: ${seen.changes} blinks in 1.2 s`);
+      assert.ok(seen.frames <= seen.changes + 2, `${where}: ${seen.frames} frames drawn for ${seen.changes} changes`);
+      assert.ok(seen.waits <= 30, `${where}: the run woke ${seen.waits} times in 1.2 s`);
+    }
+    await page.close();
+  }
+}));
+
 test('a figure written, the page reloaded, the figure read back', () => inFreshContext(async (context) => {
   const write = '" " "S" <Right> <Right> <Down> "1" <Ins> <Ins> <Left> "2" "W" "Y" "FIG.SHP" <Enter>';
   const written = replay('ZORV', write, null);

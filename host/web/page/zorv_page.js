@@ -25,7 +25,8 @@
   });
 
   // What the tests and the measuring script read.
-  const observed = { build, firstFrameAt: null, frames: 0, waiting: false, ended: null, tones: [], stored: 0, keys: 0 };
+  const observed = { build, firstFrameAt: null, frames: 0, waits: 0, waiting: false, ended: null, tones: [], stored: 0,
+                     keys: 0 };
   let idleWaiters = [];
   function idle() { return observed.waiting && Module._zorv_keys_waiting() === 0; }
   function tellIdle() {
@@ -50,6 +51,7 @@
       };
       wake = done;
       observed.waiting = true;
+      observed.waits += 1;
       queueMicrotask(() => { if (idle()) tellIdle(); });
       timer = setTimeout(() => { frame = requestAnimationFrame(done); }, Math.max(0, deadline - performance.now()));
     });
