@@ -298,6 +298,20 @@ test('a figure written, the page reloaded, the figure read back', () => inFreshC
   await expectScreen(page, readBack.png, 'read back after the reload');
 }));
 
+test('two pages at once keep each other\'s figures', () => inFreshContext(async (context) => {
+  const colour = await openPage(context, 'ZORV');
+  const high = await openPage(context, 'ZORVH');
+  await typeScript(colour, '" " "S" "W" "Y" "ONE" <Enter>');
+  // The page in the other tab is hidden: it gets no animation frames, so no polling by them.
+  await high.waitForFunction(() => window.zorvPage.fileNames().includes('ONE'), { polling: 50 });
+  await typeScript(high, '" " "S" "W" "Y" "TWO" <Enter>');
+  await colour.waitForFunction(() => window.zorvPage.fileNames().includes('TWO'), { polling: 50 });
+  await colour.bringToFront();
+  await colour.reload();
+  await colour.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null);
+  assert.deepStrictEqual(await colour.evaluate(() => window.zorvPage.fileNames()), ['ONE', 'TWO']);
+}));
+
 test('a file imported by the file input, downloaded, deleted', () => inFreshContext(async (context) => {
   const cube = path.join(root, 'figures', 'CUBE.SHP');
   const page = await openPage(context, 'ZORV');

@@ -187,7 +187,24 @@
       });
     }));
     storing = stored.then(() => {}, () => {});
+    stored.then((result) => { if (result === 0 && kept && otherPages) otherPages.postMessage('stored'); });
     return stored.finally(showFiles);
+  }
+
+  // Pages of this site in other tabs keep the same folder: a page that has stored it tells them,
+  // and they take the stored folder over, so that their next store does not drop the other's files.
+  // (Each page stores every change at once, so no page holds anything unstored when told.)
+  const otherPages = window.BroadcastChannel ? new BroadcastChannel('zorv-folder') : null;
+  if (otherPages) {
+    otherPages.onmessage = () => {
+      if (!kept || !window.Module.calledRun) return;
+      storing = storing.then(() => new Promise((resolve) => {
+        Module.FS.syncfs(true, () => {
+          showFiles();
+          resolve();
+        });
+      }));
+    };
   }
 
   function fileNames() {
