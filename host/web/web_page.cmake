@@ -6,6 +6,7 @@ include(CheckIncludeFileCXX)
 set(CMAKE_REQUIRED_FLAGS -std=c++20)
 check_include_file_cxx(source_location ZORV_HAVE_SOURCE_LOCATION)
 unset(CMAKE_REQUIRED_FLAGS)
+# emscripten 3.1.6 lacks <source_location> and std::bit_cast: host/web/compat supplies them.
 if(NOT ZORV_HAVE_SOURCE_LOCATION)
   target_include_directories(zorv_console SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/host/web/compat)
 endif()
@@ -13,7 +14,7 @@ zorv_library(zorv_host_files host/files zorv_console)
 zorv_library(zorv_host_web host/web zorv_editor zorv_host_files)
 add_executable(zorv_web ${CMAKE_SOURCE_DIR}/apps/zorv_web.cpp)
 target_link_libraries(zorv_web PRIVATE zorv_host_web)
-# -O2: smaller and faster than -Os here (Asyncify's instrumentation shrinks with the inlining).
+# -O2: about the size of -Os here (a smaller wasm, a larger script) at half the idle cost.
 get_property(ZORV_WEB_LIBRARIES GLOBAL PROPERTY ZORV_LIBRARIES)
 foreach(library ${ZORV_WEB_LIBRARIES} zorv_web)
   target_compile_options(${library} PRIVATE -O2)
