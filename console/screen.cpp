@@ -65,6 +65,7 @@ void ScreenState::enterGraphicsScreen(int colourSet) {
 void ScreenState::selectPalette(int colourSet) {
   if (mode_ != ScreenMode::colourGraphics) fatalErrorStop(ErrorCode::illegalFunctionCall);
   // Only the lowest bit chooses the set, so any value names one of the two.
+  if (colourSet_ != (colourSet & 1)) stampRows(0, height - 1);
   colourSet_ = colourSet & 1;
 }
 
@@ -76,7 +77,7 @@ void ScreenState::clearScreen() {
     return;
   }
   pixels_.fill(0);
-  fillCells(1, rows, TextCell{});
+  fillCells(1, rows, TextCell{});  // stamps every row
   lastPointX_ = width() / 2;
   lastPointY_ = height / 2;
 }
@@ -85,7 +86,9 @@ void ScreenState::setPixel(int x, int y, int colour) {
   requireGraphics();
   lastPointX_ = x;
   lastPointY_ = y;
-  if (onScreen(x, y)) pixels_[pixelIndex(x, y)] = storedColour(colour);
+  if (!onScreen(x, y)) return;
+  pixels_[pixelIndex(x, y)] = storedColour(colour);
+  stampRows(y, y);
 }
 
 int ScreenState::readPixel(int x, int y) const {
@@ -121,6 +124,7 @@ void ScreenState::drawLineFromLast(int x, int y, int colour) {
   const bool majorIsX = dy < dx;
   const int major = majorIsX ? dx : dy;
   const int minor = majorIsX ? dy : dx;
+  stampRows(std::min(y0, y1), std::max(y0, y1));
 
   int px = x0;
   int py = y0;
@@ -213,6 +217,7 @@ TextCell ScreenState::blankTextCell() const {
 }
 
 void ScreenState::fillCells(int firstRow, int lastRow, TextCell cell) {
+  stampCellRows(firstRow, lastRow);
   for (int row = firstRow; row <= lastRow; ++row)
     for (int column = 1; column <= textModeColumns; ++column) cells_[cellIndex(row, column)] = cell;
 }
@@ -220,6 +225,7 @@ void ScreenState::fillCells(int firstRow, int lastRow, TextCell cell) {
 void ScreenState::placeCharacter(std::uint8_t code) {
   if (mode_ == ScreenMode::textMode) {
     cells_[cellIndex(textRow_, textColumn_)] = TextCell{code, textAttribute(textForeground_, textBackground_)};
+    stampCellRows(textRow_, textRow_);
     return;
   }
   // On a graphics screen the cell keeps the character too, so the text can be read back.
@@ -227,6 +233,7 @@ void ScreenState::placeCharacter(std::uint8_t code) {
   const std::uint8_t ink = graphicsTextColour();
   const int left = (textColumn_ - 1) * cellSize;
   const int top = (textRow_ - 1) * cellSize;
+  stampCellRows(textRow_, textRow_);
   for (int row = 0; row < cellSize; ++row) {
     const std::uint8_t bits = glyphRow(code, row);
     for (int bit = 0; bit < cellSize; ++bit) {
@@ -261,6 +268,7 @@ void ScreenState::lineEnd() {
 }
 
 void ScreenState::scrollUp() {
+  stampCellRows(1, scrollingRows);
   std::copy(cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(2, 1)),
             cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(scrollingRows + 1, 1)), cells_.begin());
   if (mode_ == ScreenMode::textMode) {
@@ -273,6 +281,11 @@ void ScreenState::scrollUp() {
             pixels_.begin() + static_cast<std::ptrdiff_t>(pixelIndex(0, scrolledPixelRows)), pixels_.begin());
   std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(pixelIndex(0, scrolledPixelRows - cellSize)),
             pixels_.begin() + static_cast<std::ptrdiff_t>(pixelIndex(0, scrolledPixelRows)), std::uint8_t{0});
+}
+
+void ScreenState::stampRows(int first, int last) {
+  ++changes_;
+  for (int y = std::max(first, 0); y <= std::min(last, height - 1); ++y) rowStamps_[static_cast<std::size_t>(y)] = changes_;
 }
 
 }  // namespace zorv

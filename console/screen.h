@@ -69,6 +69,12 @@ public:
   void writeText(std::string_view text);
   void writeLine(std::string_view text);
 
+  // Change tracking for hosts that redraw only what changed. Every write to what the screen
+  // shows (pixels, characters, mode, colour set) raises a counter and stamps the pixel rows
+  // (0 to 199) it touched with it; a row whose stamp differs from the one seen before may differ.
+  std::uint64_t changeCount() const { return changes_; }
+  std::uint64_t rowStamp(int y) const { return y >= 0 && y < height ? rowStamps_[static_cast<std::size_t>(y)] : 0; }
+
 private:
   bool onScreen(int x, int y) const;
   static std::size_t pixelIndex(int x, int y);
@@ -83,6 +89,8 @@ private:
   void retreatCursor();
   void lineEnd();
   void scrollUp();
+  void stampRows(int first, int last);
+  void stampCellRows(int firstRow, int lastRow) { stampRows((firstRow - 1) * 8, lastRow * 8 - 1); }
 
   ScreenMode graphicsMode_;
   ScreenMode mode_ = ScreenMode::textMode;
@@ -98,6 +106,8 @@ private:
   std::array<std::uint8_t, maxWidth * height> pixels_{};
   std::array<TextCell, 80 * rows> cells_{};
   std::function<void()> bell_;
+  std::uint64_t changes_ = 0;
+  std::array<std::uint64_t, height> rowStamps_{};
 };
 
 }  // namespace zorv
