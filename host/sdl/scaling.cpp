@@ -210,4 +210,37 @@ RowSpan outputRowsShowing(const Layout& layout, int firstVirtual, int endVirtual
   return span;
 }
 
+namespace {
+
+// Per output pixel of an extent showing count virtual pixels, the one nearest its centre.
+std::vector<int> nearestSources(int count, int extent) {
+  std::vector<int> sources(static_cast<std::size_t>(std::max(extent, 0)));
+  for (int o = 0; o < extent; ++o)
+    sources[static_cast<std::size_t>(o)] =
+        std::min(count - 1, static_cast<int>((2 * std::int64_t{o} + 1) * count / (2 * std::int64_t{extent})));
+  return sources;
+}
+
+// The output range [first, end) of sources holding the virtual range [from, to).
+void span(const std::vector<int>& sources, int from, int to, int& first, int& end) {
+  first = static_cast<int>(std::lower_bound(sources.begin(), sources.end(), from) - sources.begin());
+  end = static_cast<int>(std::lower_bound(sources.begin(), sources.end(), to) - sources.begin());
+}
+
+}  // namespace
+
+NearestScaler::NearestScaler(int screenWidth, int screenHeight, int outputWidth, int outputHeight)
+    : area_(presentationRect(screenWidth, screenHeight, outputWidth, outputHeight)),
+      screenWidth_(screenWidth),
+      sourceColumn_(nearestSources(screenWidth, area_.width)),
+      sourceRow_(nearestSources(screenHeight, area_.height)) {}
+
+OutputRect NearestScaler::outputOf(int x, int y, int width, int height) const {
+  int left = 0, right = 0, top = 0, bottom = 0;
+  span(sourceColumn_, x, x + width, left, right);
+  span(sourceRow_, y, y + height, top, bottom);
+  if (right <= left || bottom <= top) return {};
+  return OutputRect{area_.x + left, area_.y + top, right - left, bottom - top};
+}
+
 }  // namespace zorv::sdl

@@ -13,6 +13,8 @@
 //   monitor's pixel, centred on black; not quite 4:3. Too small a window for one host pixel
 //   per virtual pixel falls back to sharp.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -76,7 +78,7 @@ AxisTable sharpAxis(int count, int extent);
 AxisTable blockAxis(int count, int block);
 
 // How a mode lays a screen of this size into an output of this size: the area and, for sharp
-// and integer, the tables for its columns and rows. Nearest has no tables: the renderer scales.
+// and integer, the tables for its columns and rows. Nearest has no tables (see NearestScaler).
 struct Layout {
   ScalingMode mode = ScalingMode::nearest;
   OutputRect area;
@@ -96,5 +98,49 @@ struct RowSpan {
   int end;
 };
 RowSpan outputRowsShowing(const Layout& layout, int firstVirtual, int endVirtual);
+
+// Nearest-neighbour scaling done here rather than by a renderer, so that a frame can redraw just
+// the part of the window that shows what changed.
+class NearestScaler {
+public:
+  // A screenWidth x screenHeight picture into the 4:3 area of an outputWidth x outputHeight
+  // buffer of 32-bit pixels.
+  NearestScaler(int screenWidth, int screenHeight, int outputWidth, int outputHeight);
+  const OutputRect& area() const { return area_; }
+  // The output pixels that show virtual columns [x, x + width) and rows [y, y + height); empty
+  // when none does (a picture scaled down).
+  OutputRect outputOf(int x, int y, int width, int height) const;
+  // Writes the output pixels of `part` (an output rectangle) from the picture; pitch in pixels.
+  // map turns 0xRRGGBB into the buffer's pixel value.
+  template <typename Map>
+  void draw(const std::uint32_t* picture, std::uint32_t* output, int outputPitch, const OutputRect& part,
+            Map map) const;
+
+private:
+  OutputRect area_;
+  int screenWidth_;
+  std::vector<int> sourceColumn_;  // per output column of the area, the virtual column it shows
+  std::vector<int> sourceRow_;
+};
+
+template <typename Map>
+void NearestScaler::draw(const std::uint32_t* picture, std::uint32_t* output, int outputPitch, const OutputRect& part,
+                         Map map) const {
+  const std::uint32_t* previousSource = nullptr;
+  std::uint32_t* previousOut = nullptr;
+  for (int oy = part.y; oy < part.y + part.height; ++oy) {
+    const std::uint32_t* source = picture + static_cast<std::ptrdiff_t>(sourceRow_[static_cast<std::size_t>(oy - area_.y)]) * screenWidth_;
+    std::uint32_t* out = output + static_cast<std::ptrdiff_t>(oy) * outputPitch;
+    if (source == previousSource) {
+      // Output rows showing the same virtual row are alike.
+      std::copy(previousOut + part.x, previousOut + part.x + part.width, out + part.x);
+      continue;
+    }
+    for (int ox = part.x; ox < part.x + part.width; ++ox)
+      out[ox] = map(source[sourceColumn_[static_cast<std::size_t>(ox - area_.x)]]);
+    previousSource = source;
+    previousOut = out;
+  }
+}
 
 }  // namespace zorv::sdl

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "console/errors.h"
@@ -28,6 +30,11 @@ constexpr std::uint64_t blinkHalfPeriodMs = 133;
 
 constexpr int audioRate = 44100;
 constexpr std::int16_t toneAmplitude = 4000;
+// The device plays its last buffer after the queue runs dry; it is closed only after that.
+constexpr std::uint64_t audioTailMs = 150;
+
+// As early as this program can take the time; the start-up report counts from here.
+const auto programStart = std::chrono::steady_clock::now();
 
 std::uint64_t now() { return SDL_GetTicks64(); }
 
@@ -85,35 +92,6 @@ bool openWindowSystem(std::string& tried) {
   return opened;
 }
 
-// True when the renderer draws with OpenGL computed on the processor (a virtual display, a
-// machine without a graphics driver). Such a renderer costs far more per frame than SDL's own
-// software renderer.
-bool isSoftwareOpenGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).find("opengl") == std::string_view::npos)
-    return false;
-  using GetString = const unsigned char* (*)(unsigned);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (!getString) return false;
-  constexpr unsigned glRenderer = 0x1F01;
-  const unsigned char* name = getString(glRenderer);
-  if (!name) return false;
-  const std::string_view text(reinterpret_cast<const char*>(name));
-  for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
-    if (text.find(soft) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-SDL_Renderer* createRenderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer && !isSoftwareOpenGl(renderer)) return renderer;
-  if (renderer) SDL_DestroyRenderer(renderer);
-  // Straight to the window system's shared-memory images, not through OpenGL again.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-}
-
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowOptions& options,
@@ -137,46 +115,56 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowO
   }
   int width = 0, height = 0;
   initialWindowSize(options.scale, width, height);
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // How to draw is settled before the window exists, so that no renderer is made and thrown
+  // away; the window stays hidden until it can show its first frame.
+  const DrawingFacts facts = drawingFacts();
+  const Drawing drawing = chooseDrawing(facts);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                 (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (drawing == Drawing::renderer) flags |= SDL_WINDOW_OPENGL;
   SDL_Window* window =
       SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  SDL_Renderer* renderer = window ? createRenderer(window) : nullptr;
-  std::string sdlError = SDL_GetError();
-  std::unique_ptr<Presenter> presenter = renderer ? Presenter::create(renderer, options.scaling, sdlError) : nullptr;
-  if (!presenter) {
-    failure = name + ": cannot open a window (SDL: " + sdlError + ")";
-    if (renderer) SDL_DestroyRenderer(renderer);
+  std::unique_ptr<FrameOutput> output;
+  std::string why;
+  if (window && drawing == Drawing::renderer)
+    output = makeRendererOutput(window, !facts.requestedDriver.empty(), options.scaling, why);
+  if (window && !output) output = makeSurfaceOutput(window, options.scaling);
+  // A window system without buffers of its own: whatever renderer there is.
+  if (window && !output) output = makeRendererOutput(window, true, options.scaling, why);
+  if (!output) {
+    failure = name + ": cannot open a window (SDL: " + (why.empty() ? std::string(SDL_GetError()) : why) + ")";
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
+  SDL_ShowWindow(window);
   // Nothing but keys and the window's own events should wake an idle program.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERMOTION,
                       SDL_FINGERDOWN, SDL_FINGERUP, SDL_KEYMAPCHANGED, SDL_TEXTEDITING}) {
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StartTextInput();
-  auto host = std::unique_ptr<SdlHost>(new SdlHost(window, renderer, std::move(presenter), buildName, options));
+  auto host = std::unique_ptr<SdlHost>(new SdlHost(window, std::move(output), buildName, options));
   host->refreshTitle();
   return host;
 }
 
-SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, std::unique_ptr<Presenter> presenter,
-                 std::string_view buildName, const WindowOptions& options)
+SdlHost::SdlHost(SDL_Window* window, std::unique_ptr<FrameOutput> output, std::string_view buildName,
+                 const WindowOptions& options)
     : window_(window),
-      renderer_(renderer),
-      presenter_(std::move(presenter)),
+      output_(std::move(output)),
       buildName_(buildName),
       options_(options),
       title_(buildName),
-      shownTitle_(buildName) {}
+      shownTitle_(buildName) {
+  const char* report = std::getenv("ZORV_REPORT_STARTUP");
+  reportStartup_ = report && *report && std::string_view(report) != "0";
+}
 
 SdlHost::~SdlHost() {
   if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
-  presenter_.reset();
-  SDL_DestroyRenderer(renderer_);
+  output_.reset();
   // The window and the window system are left to the end of the process. On X11, SDL wakes its
   // own waits by sending an event to the window over a second connection; destroying the window
   // can overtake the last of those, and closing that connection then reports the stale window
@@ -199,6 +187,12 @@ void SdlHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           dropNextText_ = false;
           break;
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_LEAVE:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_TAKE_FOCUS:
+          break;  // the picture is as it was
         default:
           // Shown, exposed, resized, restored: the picture has to be drawn again.
           redrawNeeded_ = true;
@@ -310,7 +304,24 @@ bool SdlHost::frameDue(std::uint64_t time) const {
   return frameForced_ || redrawNeeded_ || time / blinkHalfPeriodMs != checkedBlinkPhase_;
 }
 
-std::uint64_t SdlHost::nextWake(std::uint64_t time) const { return (time / blinkHalfPeriodMs + 1) * blinkHalfPeriodMs; }
+// With nothing blinking, only a key, a window event or the end of a tone wakes the host (and,
+// lest a lost wake-up keep it asleep for good, a second's time-out, which also ends the title's
+// notices in time).
+std::uint64_t SdlHost::nextWake(std::uint64_t time, bool blinking) const {
+  std::uint64_t wake = blinking ? (time / blinkHalfPeriodMs + 1) * blinkHalfPeriodMs : time + 1000;
+  if (audioDevice_ != 0) wake = std::min(wake, audioEnds_ + audioTailMs);
+  return wake;
+}
+
+namespace {
+
+// Whether a waiting read has a cursor to blink: only the text cursor, unless hidden. (The drawing
+// cursor blinks around the edit loop's polls, which wake at every blink edge.)
+bool textCursorBlinks(const ScreenState& screen) {
+  return screen.mode() == ScreenMode::textMode && screen.cursorShape() != TextCursorShape::hidden;
+}
+
+}  // namespace
 
 void SdlHost::pollFoundNothing(const ScreenState& screen) {
   waitAfterEmptyPoll(screen);
@@ -334,7 +345,8 @@ void SdlHost::waitAfterEmptyPoll(const ScreenState& screen) {
     if (!showFromHere(time)) return;  // the flush right after shows this frame
     showFrame(screen, text && blinkOn(time), time);
   }
-  waitForEventUntil(nextWake(time));
+  waitForEventUntil(nextWake(time, true));
+  closeAudioWhenDone(now());
   if (!pending_.empty() || endRequested()) return;
   time = now();
   if (frameDue(time) && showFromHere(time)) showFrame(screen, text && blinkOn(time), time);
@@ -365,27 +377,50 @@ void SdlHost::waitForKey(const ScreenState& screen) {
     if (!pending_.empty()) return;
     const std::uint64_t time = now();
     if (frameDue(time)) showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
-    waitForEventUntil(nextWake(time));
+    waitForEventUntil(nextWake(time, textCursorBlinks(screen)));
+    closeAudioWhenDone(now());
   }
 }
 
+// Only the rows written since the last frame are converted, and only the pixels that changed
+// are sent; with nothing changed nothing is drawn.
 void SdlHost::showFrame(const ScreenState& screen, bool textCursorShown, std::uint64_t time) {
-  renderScreen(screen, textCursorShown, image_);
-  image::applyMonitorLook(options_.monitor, image_);
+  const ImageRect changed = picture_.update(screen, textCursorShown);
   checkedBlinkPhase_ = time / blinkHalfPeriodMs;
   frameForced_ = false;
-  if (!redrawNeeded_ && image_.width == shownWidth_ && image_.rgb == shown_) return;
-  shown_ = image_.rgb;
-  shownWidth_ = image_.width;
+  if (changed.empty() && !redrawNeeded_) return;
+  output_->show(shownImage(changed), changed, redrawNeeded_);
   redrawNeeded_ = false;
-  present();
+  if (reportStartup_) {
+    reportStartup_ = false;
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - programStart;
+    std::fprintf(stderr, "%s: first frame %.1f ms after start (%s)\n", buildName_.c_str(), elapsed.count(),
+                 output_->name());
+    std::fflush(stderr);
+  }
 }
 
-void SdlHost::present() { presenter_->present(image_); }
+// The picture in the monitor's look; only the part that changed is recoloured.
+const ScreenImage& SdlHost::shownImage(ImageRect changed) {
+  const ScreenImage& picture = picture_.image();
+  if (options_.monitor == image::MonitorLook::colour) return picture;
+  if (looked_.width != picture.width || looked_.height != picture.height) {
+    looked_ = picture;
+    image::applyMonitorLook(options_.monitor, looked_);
+    return looked_;
+  }
+  for (int y = changed.y; y < changed.y + changed.height; ++y)
+    for (int x = changed.x; x < changed.x + changed.width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x);
+      looked_.rgb[i] = image::monitorShade(options_.monitor, picture.rgb[i]);
+    }
+  return looked_;
+}
 
 void SdlHost::takeScreenshot() {
-  if (image_.rgb.empty()) return;  // nothing shown yet
-  const ScreenshotResult shot = saveScreenshot(image_, options_.directory, buildName_, std::time(nullptr));
+  if (picture_.image().rgb.empty()) return;  // nothing shown yet
+  const ScreenImage& shown = options_.monitor == image::MonitorLook::colour ? picture_.image() : looked_;
+  const ScreenshotResult shot = saveScreenshot(shown, options_.directory, buildName_, std::time(nullptr));
   title_.showNotice(shot.saved ? "saved " + shot.name : "screenshot not saved: " + shot.problem, now());
   if (!shot.saved) std::fprintf(stderr, "%s: screenshot not saved: %s\n", buildName_.c_str(), shot.problem.c_str());
   refreshTitle();
@@ -407,10 +442,11 @@ void SdlHost::toggleFullScreen() {
 
 // ---- sound ----
 
+// The sound device opens at the first tone and closes once the tones have played, so that a
+// silent program runs no sound thread.
 void SdlHost::tone(int hertz, int milliseconds) {
-  if (options_.mute) return;
-  if (!audioTried_) {
-    audioTried_ = true;
+  if (options_.mute || hertz <= 0 || milliseconds <= 0 || audioMissing_) return;
+  if (audioDevice_ == 0) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec wanted{};
       wanted.freq = audioRate;
@@ -419,11 +455,14 @@ void SdlHost::tone(int hertz, int milliseconds) {
       wanted.samples = 1024;
       SDL_AudioSpec obtained{};
       audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-      if (audioDevice_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);  // no device: silence
+      if (audioDevice_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
       audioRate_ = obtained.freq > 0 ? obtained.freq : audioRate;
     }
+    if (audioDevice_ == 0) {
+      audioMissing_ = true;  // no device: silence
+      return;
+    }
   }
-  if (audioDevice_ == 0 || hertz <= 0 || milliseconds <= 0) return;
   // Tones pile up behind one another; beyond a second of them, more are dropped.
   if (SDL_GetQueuedAudioSize(audioDevice_) > static_cast<Uint32>(audioRate_) * sizeof(std::int16_t)) return;
   const auto samples = static_cast<std::size_t>(std::int64_t{audioRate_} * milliseconds / 1000);
@@ -435,6 +474,16 @@ void SdlHost::tone(int hertz, int milliseconds) {
   }
   SDL_QueueAudio(audioDevice_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
   SDL_PauseAudioDevice(audioDevice_, 0);
+  const std::uint64_t queuedMs = std::uint64_t{SDL_GetQueuedAudioSize(audioDevice_)} * 1000 /
+                                 (static_cast<std::uint64_t>(audioRate_) * sizeof(std::int16_t));
+  audioEnds_ = now() + queuedMs;
+}
+
+void SdlHost::closeAudioWhenDone(std::uint64_t time) {
+  if (audioDevice_ == 0 || time < audioEnds_ + audioTailMs || SDL_GetQueuedAudioSize(audioDevice_) != 0) return;
+  SDL_CloseAudioDevice(audioDevice_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioDevice_ = 0;
 }
 
 // ---- the end ----
@@ -466,7 +515,8 @@ void SdlHost::runEnded(const RunResult& result, const ScreenState& screen) {
     if (endRequested() || anyKeyPressed_) return;
     const std::uint64_t time = now();
     if (frameDue(time)) showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
-    waitForEventUntil(nextWake(time));
+    waitForEventUntil(nextWake(time, textCursorBlinks(screen)));
+    closeAudioWhenDone(now());
   }
 }
 

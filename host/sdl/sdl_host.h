@@ -1,7 +1,8 @@
 #pragma once
 // The window host: the virtual screen in a resizable SDL2 window, the keyboard, the tones.
-// The program's logic stays a polling loop; this host lets an empty poll sleep until the next
-// frame is due or a key arrives, so an idle window costs next to nothing.
+// The program's logic stays a polling loop; this host lets an empty poll sleep until something
+// can change the picture (a key, a window event, the next blink edge, the end of a tone), and
+// a frame converts and sends only what changed, so an idle window costs next to nothing.
 
 #include <cstdint>
 #include <memory>
@@ -11,13 +12,11 @@
 
 #include "console/host.h"
 #include "console/screen_image.h"
-#include "host/sdl/presenter.h"
+#include "host/sdl/frame_output.h"
 #include "host/sdl/window_options.h"
 #include "host/sdl/window_title.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace zorv::sdl {
@@ -40,8 +39,8 @@ public:
   void runEnded(const RunResult& result, const ScreenState& screen) override;
 
 private:
-  SdlHost(SDL_Window* window, SDL_Renderer* renderer, std::unique_ptr<Presenter> presenter,
-          std::string_view buildName, const WindowOptions& options);
+  SdlHost(SDL_Window* window, std::unique_ptr<FrameOutput> output, std::string_view buildName,
+          const WindowOptions& options);
 
   struct Key {
     enum Kind : std::uint8_t { character, scanCode, breakRequest } kind;
@@ -59,15 +58,16 @@ private:
   void refreshTitle();
 
   bool frameDue(std::uint64_t now) const;
-  std::uint64_t nextWake(std::uint64_t now) const;
+  std::uint64_t nextWake(std::uint64_t now, bool blinking) const;
+  void closeAudioWhenDone(std::uint64_t now);
   static bool blinkOn(std::uint64_t now);
   void showFrame(const ScreenState& screen, bool textCursorShown, std::uint64_t now);
-  void present();
+  const ScreenImage& shownImage(ImageRect changed);
   void toggleFullScreen();
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<FrameOutput> output_;
+  bool reportStartup_ = false;
   std::string buildName_;
   WindowOptions options_;
   WindowTitle title_;
@@ -85,12 +85,12 @@ private:
   bool redrawNeeded_ = true;        // the window lost its contents or changed size
   std::uint64_t checkedBlinkPhase_ = ~std::uint64_t{0};
 
-  ScreenImage image_;
-  std::vector<std::uint32_t> shown_;
-  int shownWidth_ = 0;
+  ScreenPicture picture_;
+  ScreenImage looked_;  // the picture in the monitor's look, unless that is colour
 
   std::uint32_t audioDevice_ = 0;
-  bool audioTried_ = false;
+  bool audioMissing_ = false;    // opening failed once: the run is silent
+  std::uint64_t audioEnds_ = 0;  // when the queued tones have played
   int audioRate_ = 0;
   int audioPhase_ = 0;  // of the square wave, in 1/audioRate_ of a period
 };

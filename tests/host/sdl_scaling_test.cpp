@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "host/sdl/scaling.h"
-
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+#include "host/sdl/frame_output.h"
+#include "host/sdl/scaling.h"
 
 namespace zorv::sdl {
 namespace {
@@ -246,6 +249,92 @@ TEST(SdlScaling, ChangedVirtualRowsShowOnlyInTheirOutputRows) {
       }
     }
   }
+}
+
+// ---- scaling done by the host, for redrawing a part of the window ----
+
+struct Buffer {
+  int width, height;
+  std::vector<std::uint32_t> pixels;
+  Buffer(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xDEAD) {}
+};
+
+std::vector<std::uint32_t> numberedPicture(int width, int height) {
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) picture[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint32_t>(y << 12 | x);
+  return picture;
+}
+
+void drawWhole(const NearestScaler& scaler, const std::vector<std::uint32_t>& picture, Buffer& out) {
+  scaler.draw(picture.data(), out.pixels.data(), out.width, scaler.area(), [](std::uint32_t v) { return v; });
+}
+
+TEST(SdlNearestScaler, EveryVirtualPixelAtItsCentre) {
+  const int sizes[][3] = {{320, 960, 720}, {640, 960, 720}, {320, 1200, 600}, {640, 1001, 700}, {640, 641, 481}};
+  for (const auto& size : sizes) {
+    const NearestScaler scaler(size[0], 200, size[1], size[2]);
+    const OutputRect area = scaler.area();
+    EXPECT_EQ(area, presentationRect(size[0], 200, size[1], size[2]));
+    const auto picture = numberedPicture(size[0], 200);
+    Buffer out(size[1], size[2]);
+    drawWhole(scaler, picture, out);
+    for (int vy = 0; vy < 200; ++vy)
+      for (int vx = 0; vx < size[0]; ++vx) {
+        const int ox = outputPixelCentre(vx, size[0], area.x, area.width);
+        const int oy = outputPixelCentre(vy, 200, area.y, area.height);
+        ASSERT_EQ(out.pixels[static_cast<std::size_t>(oy * out.width + ox)], static_cast<std::uint32_t>(vy << 12 | vx))
+            << vx << "," << vy << " in " << size[1] << "x" << size[2];
+      }
+    // Outside the area nothing is written.
+    for (int oy = 0; oy < out.height; ++oy)
+      for (int ox = 0; ox < out.width; ++ox) {
+        const bool inside = ox >= area.x && ox < area.x + area.width && oy >= area.y && oy < area.y + area.height;
+        if (!inside) {
+          ASSERT_EQ(out.pixels[static_cast<std::size_t>(oy * out.width + ox)], 0xDEADu);
+        }
+      }
+  }
+}
+
+TEST(SdlNearestScaler, RedrawingAPartGivesWhatRedrawingAllWould) {
+  // Scaled up and, in the smallest window, the high-resolution screen scaled down.
+  const int sizes[][3] = {{320, 960, 720}, {640, 1280, 1024}, {640, 320, 240}, {320, 333, 777}};
+  const ImageRect parts[] = {{0, 0, 1, 1}, {160, 100, 1, 1}, {5, 7, 40, 3}, {0, 192, 320, 8}, {319, 199, 1, 1},
+                             {1, 0, 1, 200}};
+  for (const auto& size : sizes) {
+    const NearestScaler scaler(size[0], 200, size[1], size[2]);
+    auto picture = numberedPicture(size[0], 200);
+    Buffer partly(size[1], size[2]);
+    drawWhole(scaler, picture, partly);
+    for (const ImageRect& part : parts) {
+      for (int y = part.y; y < part.y + part.height; ++y)
+        for (int x = part.x; x < part.x + part.width; ++x) picture[static_cast<std::size_t>(y * size[0] + x)] ^= 0x800000u;
+      const OutputRect output = scaler.outputOf(part.x, part.y, part.width, part.height);
+      if (output.width > 0)
+        scaler.draw(picture.data(), partly.pixels.data(), partly.width, output, [](std::uint32_t v) { return v; });
+      Buffer whole(size[1], size[2]);
+      drawWhole(scaler, picture, whole);
+      ASSERT_TRUE(partly.pixels == whole.pixels) << part.x << "," << part.y << " in " << size[1] << "x" << size[2];
+    }
+  }
+}
+
+TEST(SdlDrawing, ChosenFromTheMachinesFacts) {
+  struct Case {
+    DrawingFacts facts;
+    Drawing expected;
+  };
+  const Case cases[] = {
+      {{true, true, ""}, Drawing::renderer},
+      {{false, true, ""}, Drawing::windowSurface},  // a virtual display without a GPU
+      {{true, false, ""}, Drawing::windowSurface},
+      {{false, false, "software"}, Drawing::windowSurface},
+      {{true, true, "software"}, Drawing::windowSurface},
+      {{false, true, "opengl"}, Drawing::renderer},  // asked for by name
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(chooseDrawing(c.facts), c.expected) << c.facts.graphicsDevice << c.facts.acceleratedRenderer << c.facts.requestedDriver;
 }
 
 }  // namespace
