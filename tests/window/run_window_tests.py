@@ -397,6 +397,24 @@ def wait_for_screen(run, snapshot, timeout=SCREEN_TIMEOUT, shades=None):
     return problem
 
 
+def resized_at_once(run, snapshot, width, height):
+    """None when, right after the window takes a new size, its first screenshot shows the
+    snapshot's screen in it: an idle window redraws for the resize, not at some later frame."""
+    run.xdotool("windowsize", "--sync", run.window, str(width), str(height))
+    time.sleep(0.2)
+    shot = run.screenshot()
+    if shot is None:
+        return "no screenshot"
+    if shot[:2] != (width, height):
+        return f"window {shot[0]}x{shot[1]}"
+    return compare(shot, snapshot)
+
+
+def text_cursor_cell(snapshot):
+    row, column = snapshot["screen"]["textRow"], snapshot["screen"]["textColumn"]
+    return [((column - 1) * 8 + gx, (row - 1) * 8 + gy) for gy in range(8) for gx in range(8)]
+
+
 def is_green(rgb):
     if rgb is None:
         return False
@@ -607,10 +625,14 @@ class Suite:
             self.check(f"{build}: the help screen appears, green on black", problem)
 
             # The text cursor mark blinks in its cell below the last line.
-            row, column = help_screen["screen"]["textRow"], help_screen["screen"]["textColumn"]
-            cell = [((column - 1) * 8 + gx, (row - 1) * 8 + gy) for gy in range(8) for gx in range(8)]
+            cell = text_cursor_cell(help_screen)
             self.check(f"{build}: the text cursor blinks on the help screen",
                        blinks(run, lambda shot: any(is_green(sample(shot, x, y, 640, 200)) for x, y in cell)))
+
+            problem = resized_at_once(run, help_screen, 640, 800)
+            if problem is None:
+                problem = resized_at_once(run, help_screen, 960, 720)
+            self.check(f"{build}: the idle help screen follows a resize at once", problem)
 
             run.keys("space")
             self.check(f"{build}: a key brings the drawing screen", wait_for_screen(run, self.expect(build, '" "')))
@@ -638,7 +660,8 @@ class Suite:
 
             # Another shape of window: the same picture, 4:3, between black bars.
             run.xdotool("windowmove", "--sync", run.window, "0", "0")
-            run.xdotool("windowsize", "--sync", run.window, "1200", "600")
+            problem = resized_at_once(run, snapshot, 1200, 600)
+            self.check(f"{build}: the idle drawing screen follows a resize at once", problem)
             problem = wait_for_screen(run, snapshot)
             if problem is None:
                 shot = run.screenshot()
@@ -689,6 +712,16 @@ class Suite:
             wait_for_screen(run, self.expect(build, ""))
             run.keys("space", "W", "Y")
             run.type("AB")
+            snapshot = self.expect(build, '" " "W" "Y" "AB"')
+            problem = wait_for_screen(run, snapshot)
+            if problem is None:
+                cell = text_cursor_cell(snapshot)
+                problem = blinks(run, lambda shot: any(is_green(sample(shot, x, y, 640, 200)) for x, y in cell))
+            self.check(f"{build}: the text cursor blinks in the file-name line", problem)
+            problem = resized_at_once(run, snapshot, 800, 500)
+            if problem is None:
+                problem = resized_at_once(run, snapshot, 960, 720)
+            self.check(f"{build}: the idle file-name line follows a resize at once", problem)
             run.keys("ctrl+c")
             snapshot = self.expect(build, '" " "W" "Y" "AB" <Ctrl+C>')
             problem = None
