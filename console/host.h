@@ -32,8 +32,8 @@ public:
   // Move whatever keys the platform has into the type-ahead buffer.
   virtual void pumpKeys(KeyBuffer& keys) = 0;
   // A poll that does not wait found nothing. The screen is as the program shows it now (in the
-  // edit loop: with the cursor pixel set). The host may present it and sleep until the next
-  // frame is due or a key arrives.
+  // edit loop: with the cursor pixel set). The host shows what changed and may sleep until
+  // something can change the picture (a key, a window event, the next blink).
   virtual void pollFoundNothing(const ScreenState& screen) = 0;
   // A waiting read found nothing: sleep until a key arrives (presenting as needed).
   virtual void waitForKey(const ScreenState& screen) = 0;

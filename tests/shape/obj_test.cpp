@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -194,6 +196,7 @@ struct BadModel {
   int line;
   std::string message;
 };
+void PrintTo(const BadModel& c, std::ostream* os) { *os << c.name; }
 
 std::string manyLines() {
   std::string t = "v 0 0 0\nv 1 0 0\nl";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -76,6 +78,7 @@ struct SvgCase {
   int distance;
   std::vector<std::string> colours;  // of colours 0 to 3
 };
+void PrintTo(const SvgCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<std::string> setOne = {"#000000", "#00AAAA", "#AA00AA", "#AAAAAA"};
 const std::vector<std::string> highResolution = {"#000000", "#FFFFFF", "#000000", "#FFFFFF"};

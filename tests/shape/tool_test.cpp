@@ -4,6 +4,8 @@
 #include "host/shape/shape_tool.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +73,7 @@ struct BadCall {
   std::vector<std::string> args;  // "@" stands for the scratch folder, "%" for the sample figure
   std::string message;            // "@" as in args
 };
+void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
 
 class ShapeToolRefuses : public testing::TestWithParam<BadCall> {};
 
@@ -166,6 +169,7 @@ struct SideBySide {
   std::string keys;
   std::string options;
 };
+void PrintTo(const SideBySide& c, std::ostream* os) { *os << c.name; }
 
 class ShapeAndReplay : public testing::TestWithParam<SideBySide> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 #include "console/console.h"
@@ -78,6 +80,7 @@ struct ViewCase {
   std::string keys;    // the key script for the program
   ViewOptions view;
 };
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ViewCase> viewCases() {
   const VariantProfile* c = &colourProfile;
@@ -138,6 +141,7 @@ struct StopCase {
   int errorCode;
   std::string message;  // what zorv-shape says after the file name
 };
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<StopCase> stopCases() {
   const VariantProfile* c = &colourProfile;
