@@ -4,84 +4,60 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 #include "console/utf8.h"
 
 namespace zorv::web {
 namespace {
 
-// Keys without a character, by the name the browser gives them (the keypad's with Num Lock off
-// carry the same names), with their scan codes plain, with Ctrl and with Alt.
-struct NavigationKey {
+// The keys the PC keyboard gives codes of their own: by the name the browser gives what they type
+// (the keypad's with Num Lock off carry the same names), or for function keys by the physical key.
+struct NamedKey {
   std::string_view name;
-  std::uint8_t plain, ctrl, alt;
+  pcKeys::Key key;
 };
 
-constexpr std::array<NavigationKey, 10> navigationKeys{{
-    {"Home", 71, 119, 151},
-    {"ArrowUp", 72, 141, 152},
-    {"PageUp", 73, 132, 153},
-    {"ArrowLeft", 75, 115, 155},
-    {"ArrowRight", 77, 116, 157},
-    {"End", 79, 117, 159},
-    {"ArrowDown", 80, 145, 160},
-    {"PageDown", 81, 118, 161},
-    {"Insert", 82, 146, 162},
-    {"Delete", 83, 147, 163},
+constexpr std::array<NamedKey, 14> typedKeys{{
+    {"Enter", pcKeys::Key::enter},
+    {"Backspace", pcKeys::Key::backspace},
+    {"Escape", pcKeys::Key::escape},
+    {"Tab", pcKeys::Key::tab},
+    {"Home", pcKeys::Key::home},
+    {"ArrowUp", pcKeys::Key::up},
+    {"PageUp", pcKeys::Key::pageUp},
+    {"ArrowLeft", pcKeys::Key::left},
+    {"ArrowRight", pcKeys::Key::right},
+    {"End", pcKeys::Key::end},
+    {"ArrowDown", pcKeys::Key::down},
+    {"PageDown", pcKeys::Key::pageDown},
+    {"Insert", pcKeys::Key::insert},
+    {"Delete", pcKeys::Key::del},
 }};
 
-// Function keys by their physical name: plain, Shift, Ctrl, Alt. F11 is kept by the page, F12 is
-// left to the browser (its developer tools).
-struct FunctionKey {
-  std::string_view name;
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr std::array<FunctionKey, 10> functionKeys{{
-    {"F1", 59, 84, 94, 104},
-    {"F2", 60, 85, 95, 105},
-    {"F3", 61, 86, 96, 106},
-    {"F4", 62, 87, 97, 107},
-    {"F5", 63, 88, 98, 108},
-    {"F6", 64, 89, 99, 109},
-    {"F7", 65, 90, 100, 110},
-    {"F8", 66, 91, 101, 111},
-    {"F9", 67, 92, 102, 112},
-    {"F10", 68, 93, 103, 113},
-}};
-
-// The PC scan codes of the letter keys A to Z, for Alt+letter.
-constexpr std::array<std::uint8_t, 26> letterScanCodes{
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A to M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N to Z
-};
-
-struct AltKey {
-  char32_t typed;
-  std::uint8_t scanCode;
-};
-
-constexpr std::array<AltKey, 21> altKeys{{
-    {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125}, {'7', 126},
-    {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131}, {'[', 26},  {']', 27},
-    {';', 39},  {'\'', 40}, {'`', 41},  {'\\', 43}, {',', 51},  {'.', 52},  {'/', 53},
-}};
-
-struct CtrlKey {
-  char32_t typed;
-  KeyPress key;
-};
-
-constexpr std::array<CtrlKey, 6> ctrlKeys{{
-    {'[', {KeyResult::character, 27}},
-    {'\\', {KeyResult::character, 28}},
-    {']', {KeyResult::character, 29}},
-    {'6', {KeyResult::character, 30}},
-    {'-', {KeyResult::character, 31}},
-    {'2', {KeyResult::scanCode, 3}},
+// F11 is kept by the page, F12 is left to the browser (its developer tools).
+constexpr std::array<NamedKey, 10> functionKeys{{
+    {"F1", pcKeys::Key::f1},
+    {"F2", pcKeys::Key::f2},
+    {"F3", pcKeys::Key::f3},
+    {"F4", pcKeys::Key::f4},
+    {"F5", pcKeys::Key::f5},
+    {"F6", pcKeys::Key::f6},
+    {"F7", pcKeys::Key::f7},
+    {"F8", pcKeys::Key::f8},
+    {"F9", pcKeys::Key::f9},
+    {"F10", pcKeys::Key::f10},
 }};
 
 constexpr KeyPress character(int code) { return {KeyResult::character, static_cast<std::uint8_t>(code)}; }
-constexpr KeyPress scanCode(int code) { return {KeyResult::scanCode, static_cast<std::uint8_t>(code)}; }
+
+KeyPress fromPc(pcKeys::Code code) {
+  switch (code.kind) {
+    case pcKeys::Code::character: return character(code.code);
+    case pcKeys::Code::scanCode: return {KeyResult::scanCode, code.code};
+    case pcKeys::Code::none: break;
+  }
+  return {};
+}
 
 // The one character of a UTF-8 text that holds exactly one; none for a key name such as
 // "Enter", "Shift" or "Dead", or malformed bytes.
@@ -116,52 +92,18 @@ KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers 
     modifiers.alt = false;
   }
 
-  if (typed == "Enter") {
-    if (modifiers.alt) return scanCode(28);
-    return character(modifiers.ctrl ? 10 : 13);
+  const pcKeys::Modifiers pc{modifiers.shift, modifiers.ctrl, modifiers.alt};
+  for (const NamedKey& key : typedKeys) {
+    if (typed == key.name) return fromPc(pcKeys::keyCode(key.key, pc));
   }
-  if (typed == "Backspace") {
-    if (modifiers.alt) return scanCode(14);
-    return character(modifiers.ctrl ? 127 : 8);
-  }
-  if (typed == "Escape") return modifiers.alt ? scanCode(1) : character(27);
-  if (typed == "Tab") {
-    if (modifiers.alt) return scanCode(165);
-    if (modifiers.ctrl) return scanCode(148);
-    return modifiers.shift ? scanCode(15) : character(9);
-  }
-  for (const NavigationKey& key : navigationKeys) {
-    if (typed != key.name) continue;
-    if (modifiers.alt) return scanCode(key.alt);
-    if (modifiers.ctrl) return scanCode(key.ctrl);
-    return scanCode(key.plain);
-  }
-  for (const FunctionKey& key : functionKeys) {
-    if (physical != key.name) continue;
-    if (modifiers.alt) return scanCode(key.alt);
-    if (modifiers.ctrl) return scanCode(key.ctrl);
-    if (modifiers.shift) return scanCode(key.shift);
-    return scanCode(key.plain);
+  for (const NamedKey& key : functionKeys) {
+    if (physical == key.name) return fromPc(pcKeys::keyCode(key.key, pc));
   }
 
   const std::optional<char32_t> text = singleCharacter(typed);
-  if (modifiers.alt) {
+  if (modifiers.alt || modifiers.ctrl) {
     if (physical == "Space") return character(' ');
-    const int letter = letterIndex(physical, text);
-    if (letter >= 0) return scanCode(letterScanCodes[static_cast<std::size_t>(letter)]);
-    for (const AltKey& key : altKeys) {
-      if (text == key.typed) return scanCode(key.scanCode);
-    }
-    return {};
-  }
-  if (modifiers.ctrl) {
-    if (physical == "Space") return character(' ');
-    const int letter = letterIndex(physical, text);
-    if (letter >= 0) return character(letter + 1);
-    for (const CtrlKey& key : ctrlKeys) {
-      if (text == key.typed) return key.key;
-    }
-    return {};
+    return fromPc(pcKeys::chordCode(letterIndex(physical, text), text, pc));
   }
   if (!text || *text < 0x20 || *text == 0x7F) return {};  // a key name, or a control code typed as text
   if (const auto code = cp437FromUnicode(*text)) return character(*code);
