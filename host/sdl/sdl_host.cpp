@@ -208,13 +208,13 @@ void SdlHost::handle(const SDL_Event& event) {
         anyKeyPressed_ = true;
       switch (down.result) {
         case KeyDownResult::character:
-          pending_.push_back({Key::character, down.code});
+          pending_.pushCharacter(down.code);
           break;
         case KeyDownResult::scanCode:
-          pending_.push_back({Key::scanCode, down.code});
+          pending_.pushScanCode(down.code);
           break;
         case KeyDownResult::breakRequest:
-          pending_.push_back({Key::breakRequest, 0});
+          pending_.pushBreakRequest();
           break;
         case KeyDownResult::toggleFullScreen:
           if (event.key.repeat == 0) toggleFullScreen();
@@ -233,7 +233,7 @@ void SdlHost::handle(const SDL_Event& event) {
         dropNextText_ = false;
         break;
       }
-      for (std::uint8_t code : mapTextInput(event.text.text)) pending_.push_back({Key::character, code});
+      for (std::uint8_t code : mapTextInput(event.text.text)) pending_.pushCharacter(code);
       break;
     default:
       break;
@@ -260,22 +260,7 @@ void SdlHost::waitForEventUntil(std::uint64_t deadline) {
 }
 
 void SdlHost::deliverKeys(KeyBuffer& keys) {
-  if (pending_.empty()) return;
-  for (const Key& key : pending_) {
-    switch (key.kind) {
-      case Key::character:
-        keys.pushCharacter(key.code);
-        break;
-      case Key::scanCode:
-        keys.pushScanCode(key.code);
-        break;
-      case Key::breakRequest:
-        keys.requestBreak();
-        break;
-    }
-  }
-  pending_.clear();
-  frameForced_ = true;
+  if (pending_.deliver(keys)) frameForced_ = true;
 }
 
 bool SdlHost::endRequested() const { return closeRequested_ || quitSignalReceived() != 0; }
@@ -327,16 +312,14 @@ void SdlHost::pollFoundNothing(const ScreenState& screen) {
   waitAfterEmptyPoll(screen);
   // What came while the frame was shown is the next poll's too.
   drainEvents();
-  keptForNextPoll_ = pending_.size();
+  pending_.keepForNextPoll();
 }
 
 void SdlHost::waitAfterEmptyPoll(const ScreenState& screen) {
   drainEvents();
   endIfClosed();
   if (!pending_.empty()) return;  // the next poll takes them
-  const bool flushFollows = flushFollowedPoll_;
-  flushFollowedPoll_ = false;
-  pollAwaitingFlush_ = true;
+  const bool flushFollows = pending_.pollWaits();
   const bool text = screen.mode() == ScreenMode::textMode;
   auto showFromHere = [&](std::uint64_t time) { return text || !flushFollows || blinkOn(time); };
 
@@ -357,15 +340,7 @@ void SdlHost::beforeFlush(KeyBuffer& keys, const ScreenState& screen) {
   // that ran passes all that time; those typed since the poll returned are discarded by the
   // flush like the keyboard's, all but a break request, which stays for the next read.
   drainEvents();
-  const auto typedSincePoll = pending_.begin() + static_cast<std::ptrdiff_t>(std::min(keptForNextPoll_, pending_.size()));
-  for (auto key = typedSincePoll; key != pending_.end(); ++key) {
-    if (key->kind == Key::breakRequest) keys.requestBreak();
-  }
-  pending_.erase(typedSincePoll, pending_.end());
-  keptForNextPoll_ = 0;
-  if (!pollAwaitingFlush_) return;  // the poll took a key; its effect is shown after the command
-  pollAwaitingFlush_ = false;
-  flushFollowedPoll_ = true;
+  if (!pending_.beforeFlush(keys)) return;  // the poll took a key; its effect is shown after the command
   const std::uint64_t time = now();
   if (screen.mode() != ScreenMode::textMode && frameDue(time) && !blinkOn(time)) showFrame(screen, false, time);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/host.h"
+#include "console/pending_keys.h"
 #include "console/screen_image.h"
 #include "host/sdl/frame_output.h"
 #include "host/sdl/window_options.h"
@@ -42,11 +43,6 @@ private:
   SdlHost(SDL_Window* window, std::unique_ptr<FrameOutput> output, std::string_view buildName,
           const WindowOptions& options);
 
-  struct Key {
-    enum Kind : std::uint8_t { character, scanCode, breakRequest } kind;
-    std::uint8_t code;
-  };
-
   void handle(const SDL_Event& event);
   void drainEvents();
   void waitForEventUntil(std::uint64_t deadline);
@@ -73,14 +69,11 @@ private:
   WindowTitle title_;
   std::string shownTitle_;
 
-  std::vector<Key> pending_;  // keys the platform has reported and the program not yet taken
-  std::size_t keptForNextPoll_ = 0;  // of pending_, those that came before the last empty poll returned
+  PendingKeys pending_;
   bool closeRequested_ = false;
   bool dropNextText_ = false;  // the press that just went down was delivered from its key-down
   bool anyKeyPressed_ = false;
 
-  bool flushFollowedPoll_ = false;  // the polling loop empties the buffer after each poll
-  bool pollAwaitingFlush_ = false;  // a poll found nothing and no flush has come since
   bool frameForced_ = true;         // a key was taken: show its effect now
   bool redrawNeeded_ = true;        // the window lost its contents or changed size
   std::uint64_t checkedBlinkPhase_ = ~std::uint64_t{0};

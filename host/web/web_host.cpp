@@ -36,9 +36,9 @@ KeyResult WebHost::keyDown(std::string_view physical, std::string_view typed, Ke
   if (!repeat && press.result != KeyResult::toggleFullScreen && press.result != KeyResult::ignored)
     anyKeyPressed_ = true;
   switch (press.result) {
-    case KeyResult::character: pending_.push_back({Key::character, press.code}); break;
-    case KeyResult::scanCode: pending_.push_back({Key::scanCode, press.code}); break;
-    case KeyResult::breakRequest: pending_.push_back({Key::breakRequest, 0}); break;
+    case KeyResult::character: pending_.pushCharacter(press.code); break;
+    case KeyResult::scanCode: pending_.pushScanCode(press.code); break;
+    case KeyResult::breakRequest: pending_.pushBreakRequest(); break;
     case KeyResult::toggleFullScreen:
     case KeyResult::ignored: break;
   }
@@ -50,27 +50,15 @@ void WebHost::requestNewRun() {
 }
 
 void WebHost::startRun() {
-  pending_.clear();
-  keptForNextPoll_ = 0;
+  pending_.reset();
   anyKeyPressed_ = false;
   newRunRequested_ = false;
-  flushFollowedPoll_ = false;
-  pollAwaitingFlush_ = false;
   frameForced_ = true;
   zorvRunStarted();
 }
 
 void WebHost::deliverKeys(KeyBuffer& keys) {
-  if (pending_.empty()) return;
-  for (const Key& key : pending_) {
-    switch (key.kind) {
-      case Key::character: keys.pushCharacter(key.code); break;
-      case Key::scanCode: keys.pushScanCode(key.code); break;
-      case Key::breakRequest: keys.requestBreak(); break;
-    }
-  }
-  pending_.clear();
-  frameForced_ = true;
+  if (pending_.deliver(keys)) frameForced_ = true;
 }
 
 void WebHost::pumpKeys(KeyBuffer& keys) { deliverKeys(keys); }
@@ -93,9 +81,7 @@ bool WebHost::frameDue(double time) const { return frameForced_ || blinkPhase(ti
 
 void WebHost::pollFoundNothing(const ScreenState& screen) {
   if (!pending_.empty()) return;  // the next poll takes them
-  const bool flushFollows = flushFollowedPoll_;
-  flushFollowedPoll_ = false;
-  pollAwaitingFlush_ = true;
+  const bool flushFollows = pending_.pollWaits();
   const bool text = screen.mode() == ScreenMode::textMode;
   auto showFromHere = [&](double time) { return text || !flushFollows || blinkOn(time); };
 
@@ -105,7 +91,7 @@ void WebHost::pollFoundNothing(const ScreenState& screen) {
     showFrame(screen, text && blinkOn(time), time);
   }
   waitUntil(nextWake(time));
-  keptForNextPoll_ = pending_.size();
+  pending_.keepForNextPoll();
   if (!pending_.empty()) return;
   time = now();
   if (frameDue(time) && showFromHere(time)) showFrame(screen, text && blinkOn(time), time);
@@ -115,16 +101,7 @@ void WebHost::beforeFlush(KeyBuffer& keys, const ScreenState& screen) {
   // Keys that came while the poll waited are the next poll's, as they would be on a machine
   // that ran passes all that time; any others are discarded by the flush like the keyboard's,
   // all but a break request, which stays for the next read.
-  const auto typedSincePoll =
-      pending_.begin() + static_cast<std::ptrdiff_t>(std::min(keptForNextPoll_, pending_.size()));
-  for (auto key = typedSincePoll; key != pending_.end(); ++key) {
-    if (key->kind == Key::breakRequest) keys.requestBreak();
-  }
-  pending_.erase(typedSincePoll, pending_.end());
-  keptForNextPoll_ = 0;
-  if (!pollAwaitingFlush_) return;  // the poll took a key; its effect is shown after the command
-  pollAwaitingFlush_ = false;
-  flushFollowedPoll_ = true;
+  if (!pending_.beforeFlush(keys)) return;  // the poll took a key; its effect is shown after the command
   const double time = now();
   if (screen.mode() != ScreenMode::textMode && frameDue(time) && !blinkOn(time)) showFrame(screen, false, time);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/host.h"
+#include "console/pending_keys.h"
 #include "console/screen_image.h"
 #include "host/web/key_map.h"
 
@@ -34,24 +35,16 @@ public:
   void runEnded(const RunResult& result, const ScreenState& screen) override;
 
 private:
-  struct Key {
-    enum Kind : std::uint8_t { character, scanCode, breakRequest } kind;
-    std::uint8_t code;
-  };
-
   void deliverKeys(KeyBuffer& keys);
   void waitUntil(double deadline);
   bool frameDue(double now) const;
   void showFrame(const ScreenState& screen, bool textCursorShown, double now);
 
-  std::vector<Key> pending_;
-  std::size_t keptForNextPoll_ = 0;
+  PendingKeys pending_;
   bool anyKeyPressed_ = false;
   bool newRunRequested_ = false;
   bool atFinalScreen_ = false;
 
-  bool flushFollowedPoll_ = false;
-  bool pollAwaitingFlush_ = false;
   bool frameForced_ = true;
   std::int64_t checkedBlinkPhase_ = -1;
 
