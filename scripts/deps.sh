@@ -57,3 +57,19 @@ zorv_web_environment() {
     export EM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/zorv-emscripten"
   fi
 }
+
+# The page built into build/web/site and puppeteer-core installed from its lockfile, for the
+# browser tests and the page's measurement. puppeteer-core drives the system's Chromium; it
+# downloads no browser of its own.
+zorv_prepare_web_tests() {
+  # shellcheck disable=SC2046
+  zorv_ensure_packages cmake make "${zorv_web_packages[@]}" "${zorv_web_test_packages[@]}" $(zorv_node_packages)
+  zorv_web_environment
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "${ZORV_JOBS:-$(nproc)}" >/dev/null
+  export PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1 PUPPETEER_SKIP_CHROMIUM_DOWNLOAD=1
+  if [ ! -d tests/web/node_modules/puppeteer-core ] ||
+     [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error </dev/null)
+  fi
+}

@@ -1,7 +1,6 @@
 #include "host/image/screen_picture.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,31 +9,12 @@
 
 #include "console/screen.h"
 #include "host/image/monitor_look.h"
+#include "support/png_picture.h"
 
 namespace zorv::image {
 namespace {
 
-struct ReadBack {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> rgb;
-  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-};
-
-ReadBack readPng(const std::string& path) {
-  ReadBack picture;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return picture;
-  png.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return picture;
-  picture.width = static_cast<int>(png.width);
-  picture.height = static_cast<int>(png.height);
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
-    picture.rgb.push_back(std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2]);
-  return picture;
-}
+using test::readPng;
 
 // Every virtual pixel a different shade, so a block that is one picture pixel off shows.
 ScreenImage numbered(int width, int height) {
@@ -73,7 +53,7 @@ TEST_F(ScreenPicture, EachVirtualPixelIsAnExactBlock) {
     const PixelBlock block = monitorBlock(c.width);
     const std::string path = (dir / "screen.png").string();
     ASSERT_EQ(writePng(image, block, path), "");
-    const ReadBack picture = readPng(path);
+    const test::Picture picture = readPng(path);
     ASSERT_EQ(picture.width, c.pictureWidth);
     ASSERT_EQ(picture.height, c.pictureHeight);
     int wrong = 0;
@@ -88,7 +68,7 @@ TEST_F(ScreenPicture, SquareBlocksScaleBothWays) {
   const ScreenImage image = numbered(3, 2);
   const std::string path = (dir / "small.png").string();
   ASSERT_EQ(writePng(image, {4, 4}, path), "");
-  const ReadBack picture = readPng(path);
+  const test::Picture picture = readPng(path);
   ASSERT_EQ(picture.width, 12);
   ASSERT_EQ(picture.height, 8);
   EXPECT_EQ(picture.at(11, 7), image.rgb[5]);

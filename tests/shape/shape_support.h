@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/shape/shape_bytes.h"
+#include "support/png_picture.h"
 
 namespace zorv::shape::test {
 
@@ -35,12 +36,7 @@ private:
 
 PointSlot slot(float code, float x, float y, float z);
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> rgb;
-  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x]; }
-};
-Picture readPng(const std::filesystem::path& path);
+using zorv::test::Picture;
+using zorv::test::readPng;
 
 }  // namespace zorv::shape::test
