@@ -13,6 +13,15 @@ namespace {
 
 Single fromBits(std::uint32_t bits) { return Single(std::bit_cast<float>(bits)); }
 
+Single apply(Single a, char op, Single b) {
+  switch (op) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    default: return a / b;
+  }
+}
+
 int failureCode(const std::function<void()>& action) {
   try {
     action();
@@ -53,13 +62,7 @@ TEST(Single, EachOperationRoundsOnceToNearestEven) {
   };
   for (const RoundingCase& c : cases) {
     const Single a = fromBits(c.a), b = fromBits(c.b);
-    Single r;
-    switch (c.op) {
-      case '+': r = a + b; break;
-      case '-': r = a - b; break;
-      case '*': r = a * b; break;
-      default: r = a / b; break;
-    }
+    const Single r = apply(a, c.op, b);
     EXPECT_EQ(r.value(), std::bit_cast<float>(c.expected)) << c.what;
   }
 }
@@ -153,13 +156,7 @@ TEST(Single, KeepsTwentyFourBitsDownToTheSmallest) {
     const Single a = Single::fromDouble(c.a), b = Single::fromDouble(c.b);
     ASSERT_EQ(a.value(), c.a) << c.what;
     ASSERT_EQ(b.value(), c.b) << c.what;
-    Single r;
-    switch (c.op) {
-      case '+': r = a + b; break;
-      case '-': r = a - b; break;
-      case '*': r = a * b; break;
-      default: r = a / b; break;
-    }
+    const Single r = apply(a, c.op, b);
     EXPECT_EQ(r.value(), c.expected) << c.what;
   }
   // A conversion rounds to 24 bits before it tests the range.
