@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "console/errors.h"
 #include "console/rounding.h"
 #include "editor_run.h"
@@ -122,6 +127,53 @@ TEST_P(BothBuilds, LineOnAFreshStartRunsFromTheTopLeftCorner) {
   EXPECT_EQ(r.screen().pixelAt(0, 0), 1);
   EXPECT_EQ(r.state.penX, profile().centreX);
   EXPECT_EQ(r.state.penY.value(), 100.0f);
+}
+
+// The pixels of a line whose slope is uneven depend on its direction, and the redraw draws each
+// line from the entry before it: only a line key that draws from the pen to the cursor gives
+// the same picture live and after "|". The expected pixels, as steps from the pen, follow the
+// line rule by hand.
+TEST_P(BothBuilds, LineKeyDrawsFromThePenToTheCursorLiveAndRedrawn) {
+  using Offset = std::pair<int, int>;  // x, y
+  struct Case {
+    Offset slope;
+    std::vector<Offset> pixels;
+  };
+  const Case cases[] = {
+      {{2, 1}, {{0, 0}, {1, 1}, {2, 1}}},
+      {{4, 1}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+      {{1, 2}, {{0, 0}, {1, 1}, {1, 2}}},
+      {{-2, -1}, {{0, 0}, {-1, -1}, {-2, -1}}},
+      {{-1, 2}, {{0, 0}, {-1, 1}, {-1, 2}}},
+  };
+  // The vertical scale of the high-resolution build halves every step down on the screen.
+  const int stepsPerRow = profile().verticalScale ? 2 : 1;
+  const int cx = roundToInt(profile().centreX);
+  for (const Case& c : cases) {
+    for (const bool redrawn : {false, true}) {
+      const auto [dx, dy] = c.slope;
+      SCOPED_TRACE(testing::Message() << "slope " << dx << "," << dy << (redrawn ? " after |" : ""));
+      EditorRun r(profile());
+      r.keys(" " + std::string(9, '-') + "S");
+      r.repeat(dx > 0 ? right : left, std::abs(dx));
+      r.repeat(dy > 0 ? down : up, std::abs(dy) * stepsPerRow);
+      r.keys(std::string(1, lineKey()) + (redrawn ? "|" : ""));
+      r.run();
+      // The picture under the cursor, which stands on the line's end.
+      const Offset cursor{roundToInt(r.state.screenX), roundToInt(r.state.screenY)};
+      std::vector<Offset> drawn;
+      for (int y = 0; y < 184; ++y)
+        for (int x = 0; x < r.screen().width(); ++x) {
+          const bool underCursor = Offset{x, y} == cursor;
+          if ((underCursor ? roundToInt(r.state.savedPixel) : r.screen().pixelAt(x, y)) != 0)
+            drawn.push_back({x - cx, y - 100});
+        }
+      std::sort(drawn.begin(), drawn.end());
+      std::vector<Offset> expected = c.pixels;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(drawn, expected);
+    }
+  }
 }
 
 TEST(ColourBuild, LineKeysRecordTheirStrokeCodes) {
