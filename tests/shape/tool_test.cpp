@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <sstream>
 
 #include "host/image/monitor_look.h"
@@ -160,51 +162,64 @@ TEST(ShapeTool, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLD.SHP", "in.obj"}));
 }
 
-// The programs themselves: zorv-shape's picture against zorv-replay's after the same keys.
+// The programs themselves: each one's picture after the same keys against the one those keys
+// gave when it was made and looked at (scripts/make_pictures.sh makes it again), so that a
+// change to what the logic draws shows, which two programs of the same logic cannot show.
 int shell(const std::string& command) { return std::system(command.c_str()); }
 
-struct SideBySide {
-  std::string name;
+struct KeptPicture {
+  std::string name;  // tests/shape/pictures/NAME.BUILD.keys and .png
   std::string build;
-  std::string keys;
-  std::string options;
+  std::string options;  // zorv-shape's for the same view
 };
-void PrintTo(const SideBySide& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeptPicture& c, std::ostream* os) { *os << c.name; }
 
-class ShapeAndReplay : public testing::TestWithParam<SideBySide> {};
+// Where the picture differs from the kept one, each kept pixel a block of w x h.
+std::string differences(const test::Picture& kept, const test::Picture& made, int w, int h) {
+  if (made.width != kept.width * w || made.height != kept.height * h)
+    return "size " + std::to_string(made.width) + "x" + std::to_string(made.height);
+  int count = 0;
+  std::string first;
+  for (int y = 0; y < made.height; ++y)
+    for (int x = 0; x < made.width; ++x)
+      if (made.at(x, y) != kept.at(x / w, y / h) && count++ == 0)
+        first = " the first in screen pixel (" + std::to_string(x / w) + ", " + std::to_string(y / h) + ")";
+  return count == 0 ? "" : std::to_string(count) + " image pixels differ," + first;
+}
 
-TEST_P(ShapeAndReplay, SamePicture) {
-  const SideBySide& c = GetParam();
+class ShapeAndReplay : public testing::TestWithParam<KeptPicture> {};
+
+TEST_P(ShapeAndReplay, BothDrawTheKeptPicture) {
+  const KeptPicture& c = GetParam();
+  const std::filesystem::path pictures = ZORV_TEST_PICTURES_DIR;
+  const std::string base = c.name + "." + c.build;
+  const test::Picture kept = test::readPng(pictures / (base + ".png"));
+  ASSERT_EQ(kept.width, c.build == "ZORV" ? 320 : 640);
+  ASSERT_EQ(kept.height, 200);
   test::ScratchDir dir;
-  test::writeBytes(dir / "keys", test::bytesOf(c.keys));
   const std::string figures = ZORV_FIGURES_DIR;
   for (const bool aspect : {false, true}) {
-    const std::string replay = std::string(ZORV_REPLAY_BIN) + " --build " + c.build + " --keys " + (dir / "keys").string() +
-                               " --dir " + figures + " --png " + (dir / "replay.png").string() +
-                               (aspect ? " --aspect" : "");
+    const std::string replay = std::string(ZORV_REPLAY_BIN) + " --build " + c.build + " --keys " +
+                               (pictures / (base + ".keys")).string() + " --dir " + figures + " --png " +
+                               (dir / "replay.png").string() + (aspect ? " --aspect" : "");
     const std::string shape = std::string(ZORV_SHAPE_BIN) + " render " + figures + "/CUBE.SHP --png " +
                               (dir / "shape.png").string() + " --build " + c.build + " " + c.options +
                               (aspect ? "" : " --square-pixels");
     ASSERT_EQ(shell(replay), 0) << replay;
     ASSERT_EQ(shell(shape), 0) << shape;
-    const test::Picture a = test::readPng(dir / "replay.png"), b = test::readPng(dir / "shape.png");
-    EXPECT_EQ(a.width, c.build == "ZORV" ? (aspect ? 1600 : 320) : (aspect ? 3200 : 640));
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.height, b.height);
-    EXPECT_TRUE(a.rgb == b.rgb) << (aspect ? "monitor shape" : "square pixels");
+    // The monitor's shape, 4:3: each screen pixel a block of 5 x 6, or 5 x 12 on the 640-wide screen.
+    const int w = aspect ? 5 : 1, h = aspect ? (kept.width == 320 ? 6 : 12) : 1;
+    EXPECT_EQ(differences(kept, test::readPng(dir / "replay.png"), w, h), "") << "zorv-replay " << (aspect ? "--aspect" : "");
+    EXPECT_EQ(differences(kept, test::readPng(dir / "shape.png"), w, h), "") << "zorv-shape " << (aspect ? "" : "--square-pixels");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShapeAndReplay,
-    testing::Values(SideBySide{"ColourTurnsNear", "ZORV", R"(" " <Enter> <Enter> "R" "Y" "CUBE.SHP" <Enter> "Y" "Y" "X")",
-                               "--turn yyx --distance 3000"},
-                    SideBySide{"ColourSetZeroFar", "ZORV",
-                               R"(" " <Backspace> "C" "R" "Y" "CUBE.SHP" <Enter> "Z")", "--turn z --distance 6000 --colour-set 0"},
-                    SideBySide{"HighTurnsFar", "ZORVH",
-                               R"(" " <Backspace> <Backspace> <Backspace> "R" "Y" "CUBE.SHP" <Enter> "X" "Z" "Z" "Y")",
-                               "--turn xzzy --distance 8000"}),
-    [](const testing::TestParamInfo<SideBySide>& info) { return info.param.name; });
+    testing::Values(KeptPicture{"colour_turns_near", "ZORV", "--turn yyx --distance 3000"},
+                    KeptPicture{"colour_set_zero_far", "ZORV", "--turn z --distance 6000 --colour-set 0"},
+                    KeptPicture{"high_turns_far", "ZORVH", "--turn xzzy --distance 8000"}),
+    [](const testing::TestParamInfo<KeptPicture>& info) { return info.param.name; });
 
 TEST(ShapeTool, NoStatusAndMonitorLook) {
   test::ScratchDir dir;
