@@ -47,7 +47,8 @@ struct Number {
 };
 
 Number number(std::string_view word) {
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  // from_chars takes no plus sign; one before the digits is fine, one before another sign is not.
+  if (word.size() > 1 && word.front() == '+' && word[1] != '-' && word[1] != '+') word.remove_prefix(1);
   Number n;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n.value);
   if (end != word.data() + word.size() || word.empty()) return n;

@@ -16,6 +16,7 @@
 #include "host/shape/from_obj.h"
 #include "host/shape/obj_reader.h"
 #include "host/shape/obj_writer.h"
+#include "host/shape/number_texts.h"
 #include "host/shape/shape_tool.h"
 #include "shape/shape_support.h"
 #include "support/test_host.h"
@@ -190,6 +191,69 @@ TEST(FromObj, WindowsLineEndsContinuationsAndAByteOrderMark) {
   EXPECT_EQ(figure.entries[2].z, Single(-6));
 }
 
+// The model as a line of text: vertices, then elements with 1-based vertices and their
+// material, then the markers.
+std::string described(const ObjModel& model) {
+  std::string out;
+  auto item = [&](const std::string& text) { out += (out.empty() ? "" : "; ") + text; };
+  for (const ObjVertex& v : model.vertices)
+    item("v " + shortestText(v.x) + " " + shortestText(v.y) + " " + shortestText(v.z));
+  for (const ObjElement& e : model.elements) {
+    std::string text = e.kind == ObjElement::Kind::line ? "l" : e.kind == ObjElement::Kind::face ? "f" : "p";
+    for (std::size_t v : e.vertices) text += " " + std::to_string(v + 1);
+    if (!e.material.empty()) text += " @" + e.material;
+    item(text);
+  }
+  if (model.centreVertex) item("centre " + std::to_string(*model.centreVertex + 1));
+  if (const auto& s = model.spare)
+    item("spare " + shortestText(s->code) + " " + shortestText(s->x) + " " + shortestText(s->y) + " " +
+         shortestText(s->z));
+  return out;
+}
+
+// What the reader accepts besides the plain "v x y z" and "l a b" a line at a time.
+TEST(ObjReader, LessCommonSyntax) {
+  const std::string three = "v 0 0 0\nv 1 0 0\nv 2 0 0\n";
+  const std::string threeVertices = "v 0 0 0; v 1 0 0; v 2 0 0";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string model;
+  } cases[] = {
+      {"a continuation joins with a blank", "v 1\\\n2 3\n", "v 1 2 3"},
+      {"over three lines, no blanks", three + "l 1\\\n2\\\n3\n", threeVertices + "; l 1 2 3"},
+      {"with Windows line ends", "v 1\\\r\n2\\\r\n3\r\n", "v 1 2 3"},
+      {"a line of a backslash alone", "v 1 \\\n\\\n2 3\n", "v 1 2 3"},
+      {"comments, whole lines and after a statement", "# v 9 9 9\nv 1 2 3 # a corner\n#\n", "v 1 2 3"},
+      {"tabs, blanks, empty lines, no line end at the end", "\n\t v\t1  \t2 3 \t\n   \n\f\nv 4 5 6",
+       "v 1 2 3; v 4 5 6"},
+      {"a vertex with a weight or a colour", "v 1 2 3 0.5\nv 4 5 6 1 0 0\n", "v 1 2 3; v 4 5 6"},
+      {"numbers with a sign, without digits before or after the point, with exponents",
+       "v +1 -0.5 .5\nv 5. 1e2 -1E-2\nv -.25 +2.5e+1 -0\n", "v 1 -0.5 0.5; v 5 100 -0.01; v -0.25 25 0"},
+      {"negative indices count back from the last vertex so far", "v 0 0 0\nv 1 0 0\nl -2 -1\nv 2 0 0\nl -1 -3\n",
+       threeVertices + "; l 1 2; l 3 1"},
+      {"references with texture and normal indices", three + "f 1/1/1 2//2 3/3\nl 1/1 -1/2\n",
+       threeVertices + "; f 1 2 3; l 1 3"},
+      {"points, one element each", three + "p 1 3\n", threeVertices + "; p 1; p 3"},
+      {"materials, and usemtl without a name", three + "l 1 2\nusemtl stroke2\nl 2 3\nusemtl\nl 3 1\n",
+       threeVertices + "; l 1 2; l 2 3 @stroke2; l 3 1"},
+      {"statements a wireframe does not use", "mtllib a.mtl\no cube\ng side\ns off\nvt 0 0\nvn 0 0 1\nv 1 2 3\n",
+       "v 1 2 3"},
+      {"a byte-order mark, a carriage return at the end", "\xEF\xBB\xBFv 1 2 3\r", "v 1 2 3"},
+      {"the markers of zorv-shape", "v 1 2 3\n#zorv centre 2\nv 0 0 0\n#zorv spare -1 -0.5 2.5 -3\n",
+       "v 1 2 3; v 0 0 0; centre 2; spare -1 -0.5 2.5 -3"},
+  };
+  for (const auto& c : cases) {
+    std::string model;
+    try {
+      model = described(parseObj(c.text));
+    } catch (const ObjError& e) {
+      model = "line " + std::to_string(e.line()) + ": " + e.what();
+    }
+    EXPECT_EQ(model, c.model) << c.what;
+  }
+}
+
 struct BadModel {
   std::string name;
   std::string text;
@@ -232,6 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"ShortFace", "v 0 0 0\nv 1 1 1\nf 1 2\n", 3, "f needs at least 3 vertices"},
         BadModel{"UnknownStatement", "# fine\nhello world\n", 2, "unknown statement \"hello\""},
         BadModel{"Garbage", std::string("\x89PNG\r\n\x1a\n\0\0", 10), 1, "unknown statement \"?PNG\""},
+        BadModel{"SignTwice", "v +-1 0 0\n", 1, "\"+-1\" is not a number"},
+        BadModel{"NegativeIndexBeforeTheFirstVertex", "v 0 0 0\nl -1 -2\n", 2, "vertex -2 is not defined before this line"},
+        BadModel{"VertexDefinedLater", "l 1 2\nv 0 0 0\nv 1 1 1\n", 1, "vertex 1 is not defined before this line"},
+        // A statement continued over lines is named by its first line; the lines after it keep their numbers.
+        BadModel{"InAContinuedStatement", "v 0 0 0\nl 1 \\\n 7\n", 2, "vertex 7 is not defined before this line"},
+        BadModel{"AfterAContinuedStatement", "v 0 0 \\\n0\nv 1 2\n", 3, "v needs three coordinates"},
+        BadModel{"ContinuedPastTheEnd", "v 1 2 \\", 1, "v needs three coordinates"},
         BadModel{"TooManyEntries", manyLines(), 3, "more than 499 entries: the figure does not fit the point list"}),
     [](const testing::TestParamInfo<BadModel>& info) { return info.param.name; });
 
