@@ -20,6 +20,13 @@ std::string vertexLine(Single x, Single y, Single z) {
   return "v " + shortestText(x) + " " + shortestText(-y) + " " + shortestText(-z) + "\n";
 }
 
+// A file name in a comment: a line end in it would end the comment and start a statement.
+std::string commentText(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return text;
+}
+
 std::uint32_t strokeShade(Single code, const ObjLook& look) {
   int colour = 1;
   if (look.profile->redrawInStrokeColour) {
@@ -51,9 +58,10 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
   for (const PointSlot& s : e) lines += s.code.isZero() ? 0 : 1;
   const bool fromCentre = n > 0 && !e[0].code.isZero();
   const std::string build(look.profile->buildName);
+  const std::string source = commentText(sourceName);
 
   std::string obj;
-  obj += "# " + sourceName + ", a figure of " + build + ", as a wireframe: " + std::to_string(n) + " entries, " +
+  obj += "# " + source + ", a figure of " + build + ", as a wireframe: " + std::to_string(n) + " entries, " +
          std::to_string(lines) + " lines\n";
   obj += "# Units: those of the shape file, the colour build's (ZORVH shows every coordinate doubled)\n";
   obj += "# Axes: x to the right, y up, z toward the viewer (the shape file's y and z negated)\n";
@@ -102,7 +110,7 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
   }
   closeRun();
 
-  std::string mtl = "# The stroke codes of " + sourceName + " in the line colours of " + build;
+  std::string mtl = "# The stroke codes of " + source + " in the line colours of " + build;
   mtl += look.profile->helpExitColourSet ? ", colour set " + std::to_string(look.colourSet) + "\n" : "\n";
   for (float code : codes) mtl += materialEntry(Single(code), look);
   return {obj, mtl};

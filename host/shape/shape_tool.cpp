@@ -242,6 +242,9 @@ void obj(const Arguments& a) {
   look.monitor = monitorOf(a);
   const std::string mtlPath = replaceExtension(out, ".mtl");
   if (mtlPath == out) badInput("--out " + out + ": the material library would have the same name");
+  for (const char c : baseName(mtlPath))
+    if (static_cast<unsigned char>(c) < 32 || c == 127)
+      badInput("--out " + out + ": the OBJ cannot name a material library whose name holds a control character");
   const std::vector<std::uint8_t> bytes = readShapeInput(a);
   const Figure figure = withFileDigits(readFigure(bytes, a.file), bytes);
   const ObjFiles files = figureToObj(figure, baseName(a.file), baseName(mtlPath), look);

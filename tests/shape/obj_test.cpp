@@ -254,6 +254,42 @@ TEST(ObjReader, LessCommonSyntax) {
   }
 }
 
+// The statements the writer gives, comments apart: numbers of both signs in the modelling
+// programs' axes (y and z negated), the centre and the spare slot in "#zorv" comments.
+TEST(ObjWriter, StatementsForBothSignsAndTheMarkers) {
+  const struct {
+    const char* what;
+    Figure figure;
+    std::vector<std::string> statements;
+  } cases[] = {
+      {"halves of both signs", {{slot(0, -2.5f, 2.5f, -0.5f), slot(1, 0.5f, -0.5f, 0)}, {}},
+       {"v -2.5 -2.5 0.5", "v 0.5 0.5 0", "usemtl stroke1", "l 1 2"}},
+      {"negative zeros, small and large values", {{slot(0, -0.0f, -0.0f, -0.0f), slot(0, -1e-7f, 1e7f, -16777216)}, {}},
+       {"v 0 0 0", "v -1e-07 -1e+07 16777216", "p 1", "p 2"}},
+      {"a first line from the centre, codes only a file holds",
+       {{slot(2, 3, -4, 5), slot(-1, -3, 4, -5), slot(0.3f, 1, 1, 1)}, {}},
+       {"v 3 4 -5", "v -3 -4 5", "v 1 -1 -1", "v 0 0 0", "#zorv centre 4", "usemtl stroke2", "l 4 1",
+        "usemtl stroke-1", "l 1 2", "usemtl stroke0.3", "l 2 3"}},
+      {"the spare slot in the file's own axes", {{slot(0, 1, 1, 1)}, slot(-1, -0.5f, 2.5f, -3)},
+       {"v 1 -1 -1", "#zorv spare -1 -0.5 2.5 -3", "p 1"}},
+  };
+  for (const auto& c : cases) {
+    std::istringstream obj(figureToObj(c.figure, "IN.SHP", "IN.mtl", ObjLook{}).obj);
+    std::vector<std::string> statements;
+    for (std::string line; std::getline(obj, line);)
+      if (!line.starts_with("# ") && !line.starts_with("mtllib ")) statements.push_back(line);
+    EXPECT_EQ(statements, c.statements) << c.what;
+  }
+}
+
+// A file name goes into comments of both files; a line end in it must not end the comment.
+TEST(ObjWriter, ControlCharactersOfTheNameStayInTheComment) {
+  const ObjFiles files = figureToObj(Figure{{slot(0, 1, 2, 3)}, {}}, "A\nB\r.SHP", "A.mtl", ObjLook{});
+  EXPECT_EQ(files.obj.substr(0, files.obj.find('\n')), "# A?B?.SHP, a figure of ZORV, as a wireframe: 1 entries, 0 lines");
+  EXPECT_EQ(files.mtl.substr(0, files.mtl.find('\n')), "# The stroke codes of A?B?.SHP in the line colours of ZORV, colour set 1");
+  EXPECT_EQ(described(parseObj(files.obj)), "v 1 -2 -3; p 1");
+}
+
 struct BadModel {
   std::string name;
   std::string text;

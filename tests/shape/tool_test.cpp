@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "@/short.shp: not a shape file that reads: the reader stops with \"Input past end\""},
         BadCall{"OutputIsAFolder", {"render", "%", "--png", "@/folder"}, "@/folder: is a folder"},
         BadCall{"OutputIsADevice", {"svg", "%", "--out", "/dev/null"}, "/dev/null: is a device, not an ordinary file"},
+        BadCall{"MaterialLibraryWithALineEnd", {"obj", "%", "--out", "@/a\nb.obj"},
+                "--out @/a?b.obj: the OBJ cannot name a material library whose name holds a control character"},
         BadCall{"OutputInNoFolder", {"obj", "%", "--out", "@/none/a.obj"}, "cannot write @/none/a.mtl: no such file"}),
     [](const testing::TestParamInfo<BadCall>& info) { return info.param.name; });
 
