@@ -73,6 +73,7 @@ TEST(ObjRoundTrip, StrokeCodesRepeatedPointsAndTheSpareSlot) {
   // up at 1E+24 a single is coarser than the seventh digit); values below a float's normal range.
   for (const char* file : {" 1 \r\n 0  0  0  0 \r\n\x1a", " 1 \r\n 2  10 -20  30 \r\n\x1a",
                            " 2 \r\n 1 -3.201671  8.142592  7.508023 \r\n 0  0  0  0 \r\n\x1a",
+                           " 2 \r\n 1  3.201671 -8.142592 -7.508023 \r\n 0  0  0  0 \r\n\x1a",
                            " 2 \r\n 0  1.3 -2 -9.999003E+24 \r\n 0  0  0  0 \r\n\x1a",
                            // the smallest singles, whose 24 bits a float cannot hold
                            " 2 \r\n 0  2.938736E-39 -1E-38  5.877472E-39 \r\n 0  0  0  0 \r\n\x1a"}) {
