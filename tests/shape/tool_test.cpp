@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeptPicture{"colour_turns_near", "ZORV", "--turn yyx --distance 3000"},
                     KeptPicture{"colour_set_zero_far", "ZORV", "--turn z --distance 6000 --colour-set 0"},
                     KeptPicture{"high_turns_far", "ZORVH", "--turn xzzy --distance 8000"}),
-    [](const testing::TestParamInfo<KeptPicture>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<KeptPicture>& p) { return p.param.name; });
 
 TEST(ShapeTool, NoStatusAndMonitorLook) {
   test::ScratchDir dir;
