@@ -57,6 +57,10 @@ TEST(ShapeTool, InfoTellsWhatEachBuildMakesOfTheFile) {
   EXPECT_NE(p.out.find("ZORVH   stops with \"Overflow\" while reading: slot 1 holds 1E+38, which cannot be doubled\n"),
             std::string::npos)
       << p.out;
+  // A count below a float's normal range keeps its 24 bits: written and shown to seven digits.
+  test::writeBytes(dir / "TINY.SHP", test::bytesOf(" 3.0000001E-39 \r\n 0  0  0  0 \r\n"));
+  const Outcome q = run({"info", (dir / "TINY.SHP").string()});
+  EXPECT_NE(q.out.find("count   3E-39 as written, read as 1: 0 entries and the spare slot\n"), std::string::npos) << q.out;
 }
 
 TEST(ShapeTool, HelpAndVersion) {
@@ -136,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"OutputIsAFolder", {"render", "%", "--png", "@/folder"}, "@/folder: is a folder"},
         BadCall{"OutputIsADevice", {"svg", "%", "--out", "/dev/null"}, "/dev/null: is a device, not an ordinary file"},
         BadCall{"OutputInNoFolder", {"obj", "%", "--out", "@/none/a.obj"}, "cannot write @/none/a.mtl: no such file"}),
-    [](const testing::TestParamInfo<BadCall>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadCall>& each) { return each.param.name; });
 
 TEST(ShapeTool, AStopOfTheProgramIsExitOne) {
   test::ScratchDir dir;
@@ -204,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SideBySide{"HighTurnsFar", "ZORVH",
                                R"(" " <Backspace> <Backspace> <Backspace> "R" "Y" "CUBE.SHP" <Enter> "X" "Z" "Z" "Y")",
                                "--turn xzzy --distance 8000"}),
-    [](const testing::TestParamInfo<SideBySide>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SideBySide>& each) { return each.param.name; });
 
 TEST(ShapeTool, NoStatusAndMonitorLook) {
   test::ScratchDir dir;
