@@ -99,12 +99,12 @@ TEST_F(Commands, ClearKeepsEverythingButNextSlot) {
 TEST_F(Commands, VisitCyclesThroughTheFigure) {
   for (int i = 1; i <= 3; ++i) state().points[i].x = Single(i * 10);
   state().nextSlot = Single(4);
-  std::vector<float> visited;
+  std::vector<double> visited;
   for (int i = 0; i < 5; ++i) {
     visitNextPoint(state());
     visited.push_back(state().cursorX.value());
   }
-  EXPECT_EQ(visited, (std::vector<float>{10, 20, 30, 10, 20}));
+  EXPECT_EQ(visited, (std::vector<double>{10, 20, 30, 10, 20}));
 }
 
 TEST_F(Commands, VisitFromASlotOutsideTheListTouchesNothing) {

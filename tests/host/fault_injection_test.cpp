@@ -124,7 +124,9 @@ protected:
   void handDirectoryToNobody() {
     if (!root()) return;
     ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
-    for (const auto& entry : fs::directory_iterator(dir)) ::lchown(entry.path().c_str(), nobody, nobody);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0) << entry.path();
+    }
   }
 
   struct Child {

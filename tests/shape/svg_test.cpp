@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SvgCase{"ColourBeyondTheEdge", farFigure, {}, &colourProfile, "", 5000, setOne},
                     SvgCase{"HighBeyondTheEdge", farFigure, {"--build", "ZORVH"}, &highResolutionProfile, "", 5000,
                             highResolution}),
-    [](const testing::TestParamInfo<SvgCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SvgCase>& each) { return each.param.name; });
 
 TEST(SvgFrame, MonitorShapeAndLook) {
   test::ScratchDir dir;

@@ -113,7 +113,10 @@ TEST(ShapeFileWrite, LaterBlocksKeepTheFillerOfTheBlockBefore) {
   DrawingState state;
   initDrawingState(state);
   state.nextSlot = Single(20);
-  for (int s = 1; s <= 20; ++s) setSlot(state, s, 1, 100.25f * s, -3.5f * s, 12345.5f);
+  for (int s = 1; s <= 20; ++s) {
+    const float n = static_cast<float>(s);
+    setSlot(state, s, 1, 100.25f * n, -3.5f * n, 12345.5f);
+  }
   CollectingOutput out;
   ShapeFileWriter writer(out);
   writeShapeFile(writer, state, colourProfile);
@@ -274,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Blanks", std::string(100000, ' '), ErrorCode::inputPastEnd},
                       FailureCase{"HugeCount", "1E39", ErrorCode::overflow},
                       FailureCase{"HugeCoordinate", "1 0 1.8E+38 0 0", ErrorCode::overflow}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST(ShapeFileRead, HighResolutionDoublingOutOfRangeOverflows) {
   DrawingState state;
