@@ -162,7 +162,7 @@ protected:
   Outcome finish(const Child& child) {
     std::string report;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(child.report, buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    for (ssize_t n; (n = ::read(child.report, buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
     ::close(child.report);
     int status = 0;
     EXPECT_EQ(::waitpid(child.pid, &status, 0), child.pid);

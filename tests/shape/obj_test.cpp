@@ -158,7 +158,7 @@ TEST(FromObj, CubeWithFacesGivesTwelveLines) {
       edges.insert(std::minmax(previous, here));
       // Each edge of a unit cube joins corners that differ in one coordinate, by 2.
       int differing = 0;
-      for (int a = 0; a < 3; ++a) differing += previous[a] != here[a];
+      for (std::size_t a = 0; a < 3; ++a) differing += previous[a] != here[a];
       EXPECT_EQ(differing, 1);
     }
     previous = here;

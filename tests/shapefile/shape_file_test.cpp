@@ -62,7 +62,7 @@ int failureReading(const Bytes& bytes, DrawingState& state, const VariantProfile
 }
 
 void setSlot(DrawingState& state, int s, float code, float x, float y, float z) {
-  state.points[s] = {Single(code), Single(x), Single(y), Single(z)};
+  state.points[static_cast<std::size_t>(s)] = {Single(code), Single(x), Single(y), Single(z)};
 }
 
 // The worked example: a set point at the origin, a line in colour 1 to (10, -20, 30), the spare
@@ -238,9 +238,10 @@ TEST_P(ShapeFileCount, IsItsIntegerPartHeldToThePointList) {
   if (c.recordsRead == 0) {
     EXPECT_EQ(state.points[1].code, Single(5)) << "no record read";
   } else {
-    EXPECT_EQ(state.points[c.recordsRead].x, Single(c.recordsRead));
+    const auto last = static_cast<std::size_t>(c.recordsRead);
+    EXPECT_EQ(state.points[last].x, Single(c.recordsRead));
     if (c.recordsRead < highestSlot) {
-      EXPECT_EQ(state.points[c.recordsRead + 1].x, Single(0));
+      EXPECT_EQ(state.points[last + 1].x, Single(0));
     }
   }
 }
