@@ -76,8 +76,8 @@ void readWriteReadBack(const std::vector<std::uint8_t>& bytes, const zorv::Varia
     return;
   }
   ZORV_FUZZ_CHECK(again->nextSlot == state->nextSlot);
-  const int count = static_cast<int>(state->nextSlot.value());
-  for (int s = 1; s <= count; ++s) {
+  const auto count = static_cast<std::size_t>(state->nextSlot.value());
+  for (std::size_t s = 1; s <= count; ++s) {
     // Stroke codes are written unscaled: 7 significant digits keep their sign and zero-ness.
     ZORV_FUZZ_CHECK(again->points[s].code.isZero() == state->points[s].code.isZero());
     ZORV_FUZZ_CHECK(again->points[s].code.isNegative() == state->points[s].code.isNegative());

@@ -201,7 +201,7 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
       ZORV_FUZZ_CHECK(console.screen.mode() == zorv::ScreenMode::textMode);
       break;
     case zorv::RunEndKind::closed:
-      ZORV_FUZZ_CHECK(!"the script host never ends a run from outside");
+      ZORV_FUZZ_BROKEN("the script host never ends a run from outside");
       return;
     case zorv::RunEndKind::error: {
       ZORV_FUZZ_CHECK(result.endStatus == 3 && result.errorCode && raisable(*result.errorCode));
@@ -263,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes given;
   if (setup & givenFile) {
     if (bytes.size() < 2) return 0;
-    const std::size_t length = std::min<std::size_t>(bytes[0] | (bytes[1] << 8), bytes.size() - 2);
+    const std::size_t length = std::min(std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8, bytes.size() - 2);
     given.assign(bytes.begin() + 2, bytes.begin() + 2 + static_cast<std::ptrdiff_t>(length));
     bytes = bytes.subspan(2 + length);
   }

@@ -247,8 +247,11 @@ private:
   // never set-user-id, set-group-id or sticky. Where the owner may not be given away (a process
   // that is not root), the group alone is tried, then the file stays the process's own.
   void takeOver(const ReplacedFile& replaced) {
-    if (::fchown(fd_.get(), replaced.owner, replaced.group) != 0) ::fchown(fd_.get(), static_cast<uid_t>(-1), replaced.group);
-    if (::fchmod(fd_.get(), replaced.permissions & 0777) != 0) failWith(errno, FileAccess::create);
+    const int fd = fd_.get();
+    if (::fchown(fd, replaced.owner, replaced.group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), replaced.group) != 0) {
+      // Neither may be given: not a failure, the process keeps the file as its own.
+    }
+    if (::fchmod(fd, replaced.permissions & 0777) != 0) failWith(errno, FileAccess::create);
   }
 
   void putInPlace() {

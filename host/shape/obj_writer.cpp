@@ -80,7 +80,7 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
            shortestText(spare.y) + " " + shortestText(spare.z) + "\n";
   }
 
-  std::set<float> codes = {1.0f, 2.0f, 3.0f};
+  std::set<Single> codes = {Single(1), Single(2), Single(3)};
   std::string material;
   std::vector<std::size_t> run;  // 1-based vertex numbers of the open polyline
   auto closeRun = [&] {
@@ -99,7 +99,7 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
       continue;
     }
     const std::string name = strokeMaterial(s.code);
-    codes.insert(s.code.value());
+    codes.insert(s.code);
     if (name != material || run.empty()) {
       closeRun();
       if (name != material) obj += "usemtl " + name + "\n";
@@ -112,7 +112,7 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
 
   std::string mtl = "# The stroke codes of " + source + " in the line colours of " + build;
   mtl += look.profile->helpExitColourSet ? ", colour set " + std::to_string(look.colourSet) + "\n" : "\n";
-  for (float code : codes) mtl += materialEntry(Single(code), look);
+  for (const Single code : codes) mtl += materialEntry(code, look);
   return {obj, mtl};
 }
 

@@ -163,9 +163,9 @@ void readShapeBytes(const std::vector<std::uint8_t>& bytes, const std::string& n
 
 Figure figureOf(const DrawingState& state) {
   Figure figure;
-  const float next = state.nextSlot.value();
+  const double next = state.nextSlot.value();
   int last = 1;
-  while (last < highestSlot && static_cast<float>(last + 1) <= next) ++last;
+  while (last < highestSlot && static_cast<double>(last + 1) <= next) ++last;
   for (int s = 1; s < last; ++s) figure.entries.push_back(state.points[static_cast<std::size_t>(s)]);
   figure.spare = state.points[static_cast<std::size_t>(last)];
   return figure;
@@ -183,13 +183,13 @@ Figure readFigure(const std::vector<std::uint8_t>& bytes, const std::string& nam
   return figureOf(*state);
 }
 
-float statedCount(const std::vector<std::uint8_t>& bytes) {
+Single statedCount(const std::vector<std::uint8_t>& bytes) {
   MemoryInput file(bytes);
   ShapeFileSource source(file);
   try {
-    return parseNumberField(source).value();
+    return parseNumberField(source);
   } catch (const FatalError&) {
-    return 0;
+    return Single();
   }
 }
 

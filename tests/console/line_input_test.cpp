@@ -22,7 +22,7 @@ const std::string left = scan(75), right = scan(77), end = scan(79), ctrlEnd = s
 // Records the cursor shape each time the editor waits for a key.
 class ShapeRecordingHost : public test::TestHost {
 public:
-  void waitForKey(const ScreenState& screen) override { shapes.push_back(screen.cursorShape()); }
+  void waitForKey(const ScreenState& shown) override { shapes.push_back(shown.cursorShape()); }
   void tone(int hertz, int milliseconds) override {
     TestHost::tone(hertz, milliseconds);
     if (screen != nullptr) shapesDuringTones.push_back(screen->cursorShape());
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CtrlPageDownEntersCodeOne", {"A", ctrlPageDown, "\r"}, "A\x01"},
         EditCase{"KeysThatOnlyWarn", {"A", home, up, f1, ctrlLeft, altEnter, pageUp, "\x0b\x0c\x1e\x1f\x02\x06\nB\r"},
                  "AB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST(ReadLine, ShowsPromptAndTextThenEndsTheLine) {
   LineInput in;

@@ -28,7 +28,7 @@ TEST_F(Commands, SetPointTwiceRecordsTwoEqualEntries) {
   setPoint(console(), state());
   setPoint(console(), state());
   EXPECT_EQ(state().nextSlot.value(), 3.0f);
-  for (int i : {1, 2}) {
+  for (std::size_t i : {1u, 2u}) {
     EXPECT_EQ(state().points[i].code.value(), 0.0f);
     EXPECT_EQ(state().points[i].x.value(), 5.0f);
   }
@@ -97,14 +97,14 @@ TEST_F(Commands, ClearKeepsEverythingButNextSlot) {
 }
 
 TEST_F(Commands, VisitCyclesThroughTheFigure) {
-  for (int i = 1; i <= 3; ++i) state().points[i].x = Single(i * 10);
+  for (int i = 1; i <= 3; ++i) state().points[static_cast<std::size_t>(i)].x = Single(i * 10);
   state().nextSlot = Single(4);
-  std::vector<float> visited;
+  std::vector<double> visited;
   for (int i = 0; i < 5; ++i) {
     visitNextPoint(state());
     visited.push_back(state().cursorX.value());
   }
-  EXPECT_EQ(visited, (std::vector<float>{10, 20, 30, 10, 20}));
+  EXPECT_EQ(visited, (std::vector<double>{10, 20, 30, 10, 20}));
 }
 
 TEST_F(Commands, VisitFromASlotOutsideTheListTouchesNothing) {

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, FileCommandDeclined,
                          ::testing::Values(DeclineCase{"LowerCaseY", "y", false}, DeclineCase{"N", "N", true},
                                            DeclineCase{"ArrowKey", test::scan(72), true},
                                            DeclineCase{"Enter", "\r", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& each) { return std::string(each.param.name); });
 
 TEST(FileCommand, WaitsThroughIdlePollsForTheAnswer) {
   Fixture f(colourProfile);
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FaultyFileSystem& fs) { fs.files["BAD"] = bytesOf(" 2 \r\n 0 0 0 0 \r\n\x1a"); }},
         FailureCase{"Overflow", true, "BAD", ErrorCode::overflow,
                     [](FaultyFileSystem& fs) { fs.files["BAD"] = bytesOf(" 1E39 \r\n"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST(FileCommand, FailureMessageGoesToTheTextScreenOfTheDialogue) {
   Fixture f(colourProfile);

@@ -25,7 +25,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, BothBuilds, ::testing::Values(&colourProfile, &highResolutionProfile),
-                         [](const auto& info) { return std::string(info.param->buildName); });
+                         [](const auto& each) { return std::string(each.param->buildName); });
 
 TEST_P(BothBuilds, StartsWithTheStartValuesAndShowsThem) {
   EditorRun r(profile());

@@ -124,7 +124,9 @@ protected:
   void handDirectoryToNobody() {
     if (!root()) return;
     ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
-    for (const auto& entry : fs::directory_iterator(dir)) ::lchown(entry.path().c_str(), nobody, nobody);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0) << entry.path();
+    }
   }
 
   struct Child {
@@ -160,7 +162,7 @@ protected:
   Outcome finish(const Child& child) {
     std::string report;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(child.report, buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    for (ssize_t n; (n = ::read(child.report, buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
     ::close(child.report);
     int status = 0;
     EXPECT_EQ(::waitpid(child.pid, &status, 0), child.pid);

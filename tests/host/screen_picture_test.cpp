@@ -59,7 +59,7 @@ TEST_F(ScreenPicture, EachVirtualPixelIsAnExactBlock) {
     int wrong = 0;
     for (int y = 0; y < picture.height; ++y)
       for (int x = 0; x < picture.width; ++x)
-        if (picture.at(x, y) != image.rgb[static_cast<std::size_t>(y / block.tall) * c.width + x / block.wide]) ++wrong;
+        if (picture.at(x, y) != image.rgb[static_cast<std::size_t>(y / block.tall * c.width + x / block.wide)]) ++wrong;
     EXPECT_EQ(wrong, 0) << c.width;
   }
 }

@@ -14,12 +14,11 @@
 namespace zorv::sdl {
 namespace {
 
-struct Case {
-  int screenWidth, outputWidth, outputHeight;
-  OutputRect expected;
-};
-
 TEST(SdlScaling, LargestCentredFourByThreeArea) {
+  struct Case {
+    int screenWidth, outputWidth, outputHeight;
+    OutputRect expected;
+  };
   const Case cases[] = {
       // Both modes fill the same 4:3 area.
       {320, 960, 720, {0, 0, 960, 720}},

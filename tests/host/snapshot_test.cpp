@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "console/font.h"
 #include "support/test_host.h"
@@ -107,12 +108,13 @@ TEST_F(SnapshotFixture, StateFieldsPointsFontAndTones) {
   EXPECT_NE(json.find("\"tones\": 2\n}"), std::string::npos);
   const std::size_t points = json.find("\"points\": [");
   const std::size_t pointsEnd = json.find("]\n  }", points);
-  EXPECT_EQ(std::count(json.begin() + points, json.begin() + pointsEnd, '['), 1 + 501);
+  const std::string_view pointsText = std::string_view(json).substr(points, pointsEnd - points);
+  EXPECT_EQ(std::count(pointsText.begin(), pointsText.end(), '['), 1 + 501);
   const std::size_t font = json.find("\"font\": \"") + 9;
   const std::size_t fontEnd = json.find('"', font);
   ASSERT_EQ(fontEnd - font, 4096u);
   char glyphA[17];
-  for (int i = 0; i < 8; ++i) std::snprintf(glyphA + 2 * i, 3, "%02x", glyphTable['A' * 8 + i]);
+  for (std::size_t i = 0; i < 8; ++i) std::snprintf(glyphA + 2 * i, 3, "%02x", glyphTable['A' * 8 + i]);
   EXPECT_EQ(json.substr(font + 'A' * 16, 16), glyphA);
 }
 

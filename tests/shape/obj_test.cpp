@@ -83,6 +83,28 @@ TEST(ObjRoundTrip, StrokeCodesRepeatedPointsAndTheSpareSlot) {
   }
 }
 
+// Each material a line uses is one the MTL file defines, by the same name: also for a code whose
+// 24 bits lie below a float's normal range, where a float would round it to another name.
+TEST(ObjWriter, EveryMaterialUsedIsDefined) {
+  const auto namesAfter = [](const std::string& keyword, const std::string& text) {
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with(keyword)) names.insert(line.substr(keyword.size()));
+    }
+    return names;
+  };
+  for (const char* code : {"1", ".3", "-1", "1E+07", "3.0000001E-39", "-5.877473E-39"}) {
+    std::vector<std::uint8_t> bytes =
+        test::bytesOf(std::string(" 3 \r\n 0  0  0  0 \r\n ") + code + "  10  10  10 \r\n 0  0  0  0 \r\n\x1a");
+    bytes.resize(128, 0);
+    const ObjFiles files = figureToObj(readFigure(bytes, "IN.SHP"), "IN.SHP", "IN.mtl", ObjLook{});
+    const std::set<std::string> used = namesAfter("usemtl ", files.obj), defined = namesAfter("newmtl ", files.mtl);
+    ASSERT_EQ(used.size(), 1u) << code;
+    EXPECT_TRUE(defined.count(*used.begin())) << code << ": " << *used.begin() << " not in\n" << files.mtl;
+  }
+}
+
 // Figures as the program makes and writes them: random keys in either build, then W.
 TEST(ObjRoundTrip, FiguresTheProgramWrites) {
   std::mt19937 random(12);
@@ -97,7 +119,7 @@ TEST(ObjRoundTrip, FiguresTheProgramWrites) {
     const std::vector<std::string> lines = run % 2 ? std::vector<std::string>{"L"} : std::vector<std::string>{"1", "2", "3"};
     const int count = 20 + static_cast<int>(random() % 80);
     for (int k = 0; k < count; ++k) {
-      const unsigned pick = random() % 100;
+      const auto pick = random() % 100;
       if (pick < 40)
         tc.host.key(lines[random() % lines.size()]);
       else if (pick == 99 && k > count / 2)
@@ -138,7 +160,7 @@ TEST(FromObj, CubeWithFacesGivesTwelveLines) {
       edges.insert(std::minmax(previous, here));
       // Each edge of a unit cube joins corners that differ in one coordinate, by 2.
       int differing = 0;
-      for (int a = 0; a < 3; ++a) differing += previous[a] != here[a];
+      for (std::size_t a = 0; a < 3; ++a) differing += previous[a] != here[a];
       EXPECT_EQ(differing, 1);
     }
     previous = here;
@@ -176,12 +198,12 @@ TEST(FromObj, AxesMaterialsAndFit) {
       high[a] = std::max(high[a], c[a]);
     }
   }
-  EXPECT_FLOAT_EQ(low[1], -50);
-  EXPECT_FLOAT_EQ(high[1], 50);
-  EXPECT_FLOAT_EQ(low[0], -25);
-  EXPECT_FLOAT_EQ(high[0], 25);
-  EXPECT_FLOAT_EQ(low[2], -12.5f);
-  EXPECT_FLOAT_EQ(high[2], 12.5f);
+  EXPECT_DOUBLE_EQ(low[1], -50);
+  EXPECT_DOUBLE_EQ(high[1], 50);
+  EXPECT_DOUBLE_EQ(low[0], -25);
+  EXPECT_DOUBLE_EQ(high[0], 25);
+  EXPECT_DOUBLE_EQ(low[2], -12.5);
+  EXPECT_DOUBLE_EQ(high[2], 12.5);
 }
 
 TEST(FromObj, WindowsLineEndsContinuationsAndAByteOrderMark) {
@@ -341,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"AfterAContinuedStatement", "v 0 0 \\\n0\nv 1 2\n", 3, "v needs three coordinates"},
         BadModel{"ContinuedPastTheEnd", "v 1 2 \\", 1, "v needs three coordinates"},
         BadModel{"TooManyEntries", manyLines(), 3, "more than 499 entries: the figure does not fit the point list"}),
-    [](const testing::TestParamInfo<BadModel>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadModel>& each) { return each.param.name; });
 
 TEST(FromObj, FourHundredNinetyNineEntriesFit) {
   std::string t = "v 0 0 0\nv 1 0 0\nl";

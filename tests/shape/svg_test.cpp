@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SvgCase{"ColourBeyondTheEdge", farFigure, {}, &colourProfile, "", 5000, setOne},
                     SvgCase{"HighBeyondTheEdge", farFigure, {"--build", "ZORVH"}, &highResolutionProfile, "", 5000,
                             highResolution}),
-    [](const testing::TestParamInfo<SvgCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SvgCase>& each) { return each.param.name; });
 
 // The texts of the coordinates, on both sides of the frame's origin. A view distance of 4096
 // makes the projection exact (screen x = x + 160, y = y + 100), so the halves are true halves,

@@ -59,6 +59,10 @@ TEST(ShapeTool, InfoTellsWhatEachBuildMakesOfTheFile) {
   EXPECT_NE(p.out.find("ZORVH   stops with \"Overflow\" while reading: slot 1 holds 1E+38, which cannot be doubled\n"),
             std::string::npos)
       << p.out;
+  // A count below a float's normal range keeps its 24 bits: written and shown to seven digits.
+  test::writeBytes(dir / "TINY.SHP", test::bytesOf(" 3.0000001E-39 \r\n 0  0  0  0 \r\n"));
+  const Outcome q = run({"info", (dir / "TINY.SHP").string()});
+  EXPECT_NE(q.out.find("count   3E-39 as written, read as 1: 0 entries and the spare slot\n"), std::string::npos) << q.out;
 }
 
 TEST(ShapeTool, HelpAndVersion) {
@@ -140,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"MaterialLibraryWithALineEnd", {"obj", "%", "--out", "@/a\nb.obj"},
                 "--out @/a?b.obj: the OBJ cannot name a material library whose name holds a control character"},
         BadCall{"OutputInNoFolder", {"obj", "%", "--out", "@/none/a.obj"}, "cannot write @/none/a.mtl: no such file"}),
-    [](const testing::TestParamInfo<BadCall>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadCall>& each) { return each.param.name; });
 
 TEST(ShapeTool, AStopOfTheProgramIsExitOne) {
   test::ScratchDir dir;
@@ -221,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeptPicture{"colour_turns_near", "ZORV", "--turn yyx --distance 3000"},
                     KeptPicture{"colour_set_zero_far", "ZORV", "--turn z --distance 6000 --colour-set 0"},
                     KeptPicture{"high_turns_far", "ZORVH", "--turn xzzy --distance 8000"}),
-    [](const testing::TestParamInfo<KeptPicture>& p) { return p.param.name; });
+    [](const testing::TestParamInfo<KeptPicture>& each) { return each.param.name; });
 
 TEST(ShapeTool, NoStatusAndMonitorLook) {
   test::ScratchDir dir;

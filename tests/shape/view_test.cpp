@@ -130,7 +130,7 @@ TEST_P(ViewMatchesProgram, SameScreenAsTheKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewMatchesProgram, testing::ValuesIn(viewCases()),
-                         [](const testing::TestParamInfo<ViewCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ViewCase>& each) { return each.param.name; });
 
 struct StopCase {
   std::string name;
@@ -180,7 +180,7 @@ TEST_P(ViewStopsAsProgram, SameStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewStopsAsProgram, testing::ValuesIn(stopCases()),
-                         [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<StopCase>& each) { return each.param.name; });
 
 TEST(TurnPlane, KeysAsTheKeyTableTurns) {
   EXPECT_EQ(turnPlane('x'), RotationPlane::planeYZ);

@@ -62,7 +62,7 @@ int failureReading(const Bytes& bytes, DrawingState& state, const VariantProfile
 }
 
 void setSlot(DrawingState& state, int s, float code, float x, float y, float z) {
-  state.points[s] = {Single(code), Single(x), Single(y), Single(z)};
+  state.points[static_cast<std::size_t>(s)] = {Single(code), Single(x), Single(y), Single(z)};
 }
 
 // The worked example: a set point at the origin, a line in colour 1 to (10, -20, 30), the spare
@@ -113,7 +113,10 @@ TEST(ShapeFileWrite, LaterBlocksKeepTheFillerOfTheBlockBefore) {
   DrawingState state;
   initDrawingState(state);
   state.nextSlot = Single(20);
-  for (int s = 1; s <= 20; ++s) setSlot(state, s, 1, 100.25f * s, -3.5f * s, 12345.5f);
+  for (int s = 1; s <= 20; ++s) {
+    const float n = static_cast<float>(s);
+    setSlot(state, s, 1, 100.25f * n, -3.5f * n, 12345.5f);
+  }
   CollectingOutput out;
   ShapeFileWriter writer(out);
   writeShapeFile(writer, state, colourProfile);
@@ -235,9 +238,10 @@ TEST_P(ShapeFileCount, IsItsIntegerPartHeldToThePointList) {
   if (c.recordsRead == 0) {
     EXPECT_EQ(state.points[1].code, Single(5)) << "no record read";
   } else {
-    EXPECT_EQ(state.points[c.recordsRead].x, Single(c.recordsRead));
+    const auto last = static_cast<std::size_t>(c.recordsRead);
+    EXPECT_EQ(state.points[last].x, Single(c.recordsRead));
     if (c.recordsRead < highestSlot) {
-      EXPECT_EQ(state.points[c.recordsRead + 1].x, Single(0));
+      EXPECT_EQ(state.points[last + 1].x, Single(0));
     }
   }
 }
@@ -274,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Blanks", std::string(100000, ' '), ErrorCode::inputPastEnd},
                       FailureCase{"HugeCount", "1E39", ErrorCode::overflow},
                       FailureCase{"HugeCoordinate", "1 0 1.8E+38 0 0", ErrorCode::overflow}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST(ShapeFileRead, HighResolutionDoublingOutOfRangeOverflows) {
   DrawingState state;
