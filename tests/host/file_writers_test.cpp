@@ -293,8 +293,8 @@ TEST_P(FileWriters, EachStepFailingInTurnIsReportedAndLeavesTheOldFileAndNothing
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FileWriters, ::testing::ValuesIn(fileWriters()),
-                         [](const ::testing::TestParamInfo<FileWriter>& info) {
-                           return std::string(info.param.id);
+                         [](const ::testing::TestParamInfo<FileWriter>& writer) {
+                           return std::string(writer.param.id);
                          });
 
 }  // namespace
