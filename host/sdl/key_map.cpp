@@ -47,12 +47,12 @@ constexpr std::array<NamedKey, 25> namedKeys{{
     {SDL_SCANCODE_F10, pcKeys::Key::f10},
 }};
 
-struct KeypadKey {
+struct KeypadScancode {
   int scancode;
   pcKeys::KeypadKey key;
 };
 
-constexpr std::array<KeypadKey, 16> keypadKeys{{
+constexpr std::array<KeypadScancode, 16> keypadKeys{{
     {SDL_SCANCODE_KP_0, pcKeys::KeypadKey::digit0},
     {SDL_SCANCODE_KP_1, pcKeys::KeypadKey::digit1},
     {SDL_SCANCODE_KP_2, pcKeys::KeypadKey::digit2},
@@ -119,11 +119,12 @@ KeyDown mapKeyDown(int scancode, int keycode, KeyModifiers modifiers) {
   for (const NamedKey& key : namedKeys) {
     if (scancode == key.scancode) return fromPc(pcKeys::keyCode(key.key, pc));
   }
-  for (const KeypadKey& key : keypadKeys) {
+  for (const KeypadScancode& key : keypadKeys) {
     if (scancode != key.scancode) continue;
     const pcKeys::Code code = pcKeys::keypadCode(key.key, pc, modifiers.numLock);
     // The point types the layout's decimal sign, a comma in some: its text event brings it.
-    if (key.key == pcKeys::KeypadKey::point && code.kind == pcKeys::Code::character) return {KeyDownResult::fromText, 0};
+    if (key.key == pcKeys::KeypadKey::point && code.kind == pcKeys::Code::character)
+      return {KeyDownResult::fromText, 0};
     return fromPc(code);
   }
 

@@ -48,12 +48,12 @@ constexpr std::array<NamedKey, 10> functionKeys{{
     {"F10", pcKeys::Key::f10},
 }};
 
-struct KeypadKey {
+struct KeypadName {
   std::string_view physical;
   pcKeys::KeypadKey key;
 };
 
-constexpr std::array<KeypadKey, 16> keypadKeys{{
+constexpr std::array<KeypadName, 16> keypadKeys{{
     {"Numpad0", pcKeys::KeypadKey::digit0},
     {"Numpad1", pcKeys::KeypadKey::digit1},
     {"Numpad2", pcKeys::KeypadKey::digit2},
@@ -134,7 +134,7 @@ KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers 
 
   const pcKeys::Modifiers pc{modifiers.shift, modifiers.ctrl, modifiers.alt};
   const std::optional<char32_t> text = singleCharacter(typed);
-  for (const KeypadKey& key : keypadKeys) {
+  for (const KeypadName& key : keypadKeys) {
     if (physical != key.physical) continue;
     if (modifiers.ctrl || modifiers.alt) return fromPc(pcKeys::keypadCode(key.key, pc, false));
     // The browser has applied Num Lock and Shift: a key that types brings its character (the

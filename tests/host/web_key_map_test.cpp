@@ -229,7 +229,8 @@ TEST(WebKeyMap, EveryKeypadKeyWithAndWithoutNumLock) {
   };
   for (const facts::KeypadFacts& fact : facts::keypadKeys) {
     SCOPED_TRACE(std::string(fact.key));
-    const auto key = std::find_if(std::begin(keypad), std::end(keypad), [&](const auto& k) { return k.key == fact.key; });
+    const auto key =
+        std::find_if(std::begin(keypad), std::end(keypad), [&](const auto& k) { return k.key == fact.key; });
     ASSERT_NE(key, std::end(keypad)) << "every keypad key has its row here";
     const struct {
       KeyModifiers modifiers;
