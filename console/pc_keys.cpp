@@ -41,6 +41,32 @@ constexpr std::array<KeyCodes, 24> keyCodes{{
     {scanCode(68), scanCode(93), scanCode(103), scanCode(113)},    // F10
 }};
 
+// By KeypadKey: what the key types, its code as a cursor key (digits and point without Num
+// Lock), with Ctrl and with Alt.
+struct KeypadCodes {
+  char typed;
+  Code cursor, ctrl, alt;
+};
+
+constexpr std::array<KeypadCodes, 16> keypadCodes{{
+    {'0', scanCode(82), scanCode(146), {}},  // Insert
+    {'1', scanCode(79), scanCode(117), {}},  // End
+    {'2', scanCode(80), scanCode(145), {}},  // Down
+    {'3', scanCode(81), scanCode(118), {}},  // Page Down
+    {'4', scanCode(75), scanCode(115), {}},  // Left
+    {'5', scanCode(76), scanCode(143), {}},
+    {'6', scanCode(77), scanCode(116), {}},  // Right
+    {'7', scanCode(71), scanCode(119), {}},  // Home
+    {'8', scanCode(72), scanCode(141), {}},  // Up
+    {'9', scanCode(73), scanCode(132), {}},  // Page Up
+    {'.', scanCode(83), scanCode(147), {}},  // Delete
+    {'/', {}, scanCode(149), scanCode(164)},
+    {'*', {}, scanCode(150), scanCode(55)},
+    {'-', {}, scanCode(142), scanCode(74)},
+    {'+', {}, scanCode(144), scanCode(78)},
+    {'\r', {}, character(10), scanCode(166)},  // Enter
+}};
+
 // The scan codes of the letter keys A to Z, for Alt+letter.
 constexpr std::array<std::uint8_t, 26> letterScanCodes{
     30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A to M
@@ -82,6 +108,14 @@ Code keyCode(Key key, Modifiers modifiers) {
   if (modifiers.ctrl) return codes.ctrl;
   if (modifiers.shift) return codes.shift;
   return codes.plain;
+}
+
+Code keypadCode(KeypadKey key, Modifiers modifiers, bool numLock) {
+  const KeypadCodes& codes = keypadCodes[static_cast<std::size_t>(key)];
+  if (modifiers.alt) return codes.alt;
+  if (modifiers.ctrl) return codes.ctrl;
+  const bool typing = codes.cursor.kind == Code::none || numLock != modifiers.shift;
+  return typing ? character(codes.typed) : codes.cursor;
 }
 
 Code chordCode(int letter, std::optional<char32_t> typed, Modifiers modifiers) {

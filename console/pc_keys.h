@@ -29,6 +29,18 @@ enum class Key : std::uint8_t {
 // Alt wins over Ctrl, Ctrl over Shift.
 Code keyCode(Key key, Modifiers modifiers);
 
+// The keypad's keys: digits and point with Num Lock, the cursor keys without it (the 5 a key of
+// its own), the operators and Enter.
+enum class KeypadKey : std::uint8_t {
+  digit0, digit1, digit2, digit3, digit4, digit5, digit6, digit7, digit8, digit9, point,
+  slash, star, minus, plus, enter,
+};
+
+// Shift inverts Num Lock for the digits and the point; with Ctrl they give the Ctrl codes of the
+// cursor keys whatever the lock, with Alt nothing (Alt and keypad digits compose a code on the
+// PC, which no host takes up).
+Code keypadCode(KeypadKey key, Modifiers modifiers, bool numLock);
+
 // Alt or Ctrl held with a key that types: letter is 0 to 25 for the letters A to Z, or -1; typed is
 // the key's character in the layout. None without Alt or Ctrl, or for a key the PC has no code for.
 Code chordCode(int letter, std::optional<char32_t> typed, Modifiers modifiers);

@@ -42,8 +42,8 @@ struct KeyDown {
 // scancode: SDL_Scancode (the physical key); keycode: SDL_Keycode (the key in the layout).
 KeyDown mapKeyDown(int scancode, int keycode, KeyModifiers modifiers);
 
-// The code page 437 codes of a text event's UTF-8 characters; characters without a code and
-// malformed bytes are left out.
+// The code page 437 codes of a text event's UTF-8 characters; control characters (those come
+// from keys), characters without a code and malformed bytes are left out.
 std::vector<std::uint8_t> mapTextInput(std::string_view utf8);
 
 }  // namespace zorv::sdl

@@ -50,6 +50,15 @@ private:
   int fd_;
 };
 
+// What went wrong flushing a complete file to the disk, or the empty text.
+std::string flushToDisk(const std::string& file, const std::string& path) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return "cannot write " + path + ": " + reason(errno);
+  int error = ::fsync(fd) != 0 ? errno : 0;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error == 0 ? std::string() : "cannot write " + path + ": " + reason(error);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> readInputFile(const std::string& path, std::size_t limit, const std::string& what) {
@@ -127,11 +136,14 @@ void writeOutputFileWith(const std::string& path, const std::function<std::strin
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) badInput("cannot write " + path + ": " + reason(errno));
-  ::close(fd);
+  std::string problem;
+  if (::close(fd) != 0) problem = "cannot write " + path + ": " + reason(errno);
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::chmod(temporary.c_str(), 0666 & ~mask);
-  std::string problem = write(temporary);
+  if (problem.empty()) problem = write(temporary);
+  // The writer closed its file; the rename may take its place only once it is on the disk.
+  if (problem.empty()) problem = flushToDisk(temporary, path);
   if (problem.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
     problem = "cannot write " + path + ": " + reason(errno);
   if (!problem.empty()) {

@@ -10,8 +10,8 @@
 namespace zorv::web {
 namespace {
 
-// The keys the PC keyboard gives codes of their own: by the name the browser gives what they type
-// (the keypad's with Num Lock off carry the same names), or for function keys by the physical key.
+// The keys the PC keyboard gives codes of their own: by the name the browser gives what they type,
+// or for function keys and the keypad by the physical key.
 struct NamedKey {
   std::string_view name;
   pcKeys::Key key;
@@ -46,6 +46,46 @@ constexpr std::array<NamedKey, 10> functionKeys{{
     {"F8", pcKeys::Key::f8},
     {"F9", pcKeys::Key::f9},
     {"F10", pcKeys::Key::f10},
+}};
+
+struct KeypadName {
+  std::string_view physical;
+  pcKeys::KeypadKey key;
+};
+
+constexpr std::array<KeypadName, 16> keypadKeys{{
+    {"Numpad0", pcKeys::KeypadKey::digit0},
+    {"Numpad1", pcKeys::KeypadKey::digit1},
+    {"Numpad2", pcKeys::KeypadKey::digit2},
+    {"Numpad3", pcKeys::KeypadKey::digit3},
+    {"Numpad4", pcKeys::KeypadKey::digit4},
+    {"Numpad5", pcKeys::KeypadKey::digit5},
+    {"Numpad6", pcKeys::KeypadKey::digit6},
+    {"Numpad7", pcKeys::KeypadKey::digit7},
+    {"Numpad8", pcKeys::KeypadKey::digit8},
+    {"Numpad9", pcKeys::KeypadKey::digit9},
+    {"NumpadDecimal", pcKeys::KeypadKey::point},
+    {"NumpadDivide", pcKeys::KeypadKey::slash},
+    {"NumpadMultiply", pcKeys::KeypadKey::star},
+    {"NumpadSubtract", pcKeys::KeypadKey::minus},
+    {"NumpadAdd", pcKeys::KeypadKey::plus},
+    {"NumpadEnter", pcKeys::KeypadKey::enter},
+}};
+
+// The keys that type a character other than a letter, by the character of the US layout, which
+// the PC's codes follow: a chord keeps its code when Shift or the layout makes the key type
+// another character.
+struct TypingKey {
+  std::string_view physical;
+  char32_t unshifted;
+};
+
+constexpr std::array<TypingKey, 21> typingKeys{{
+    {"Digit1", '1'}, {"Digit2", '2'}, {"Digit3", '3'}, {"Digit4", '4'}, {"Digit5", '5'},
+    {"Digit6", '6'}, {"Digit7", '7'}, {"Digit8", '8'}, {"Digit9", '9'}, {"Digit0", '0'},
+    {"Minus", '-'}, {"Equal", '='}, {"BracketLeft", '['}, {"BracketRight", ']'},
+    {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'}, {"Backslash", '\\'},
+    {"Comma", ','}, {"Period", '.'}, {"Slash", '/'},
 }};
 
 constexpr KeyPress character(int code) { return {KeyResult::character, static_cast<std::uint8_t>(code)}; }
@@ -93,6 +133,15 @@ KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers 
   }
 
   const pcKeys::Modifiers pc{modifiers.shift, modifiers.ctrl, modifiers.alt};
+  const std::optional<char32_t> text = singleCharacter(typed);
+  for (const KeypadName& key : keypadKeys) {
+    if (physical != key.physical) continue;
+    if (modifiers.ctrl || modifiers.alt) return fromPc(pcKeys::keypadCode(key.key, pc, false));
+    // The browser has applied Num Lock and Shift: a key that types brings its character (the
+    // layout's decimal sign for the point), any other is the cursor key.
+    if (text) break;
+    return fromPc(pcKeys::keypadCode(key.key, {}, false));
+  }
   for (const NamedKey& key : typedKeys) {
     if (typed == key.name) return fromPc(pcKeys::keyCode(key.key, pc));
   }
@@ -100,10 +149,15 @@ KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers 
     if (physical == key.name) return fromPc(pcKeys::keyCode(key.key, pc));
   }
 
-  const std::optional<char32_t> text = singleCharacter(typed);
   if (modifiers.alt || modifiers.ctrl) {
     if (physical == "Space") return character(' ');
-    return fromPc(pcKeys::chordCode(letterIndex(physical, text), text, pc));
+    const int letter = letterIndex(physical, text);
+    const pcKeys::Code chord = pcKeys::chordCode(letter, text, pc);
+    if (chord.kind != pcKeys::Code::none || letter >= 0) return fromPc(chord);
+    for (const TypingKey& key : typingKeys) {
+      if (physical == key.physical) return fromPc(pcKeys::chordCode(-1, key.unshifted, pc));
+    }
+    return {};
   }
   if (!text || *text < 0x20 || *text == 0x7F) return {};  // a key name, or a control code typed as text
   if (const auto code = cp437FromUnicode(*text)) return character(*code);

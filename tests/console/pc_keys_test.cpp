@@ -2,49 +2,113 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/pc_keyboard.h"
+
 namespace zorv::pcKeys {
 namespace {
 
-constexpr Code character(int code) { return {Code::character, static_cast<std::uint8_t>(code)}; }
-constexpr Code scan(int code) { return {Code::scanCode, static_cast<std::uint8_t>(code)}; }
+namespace facts = test::pcKeyboard;
+using Reads = std::vector<std::uint8_t>;
 
 constexpr Modifiers none{};
 constexpr Modifiers shift{.shift = true};
 constexpr Modifiers ctrl{.ctrl = true};
 constexpr Modifiers alt{.alt = true};
-constexpr Modifiers all{.shift = true, .ctrl = true, .alt = true};
 constexpr Modifiers ctrlShift{.shift = true, .ctrl = true};
+constexpr Modifiers altShift{.shift = true, .alt = true};
+constexpr Modifiers altCtrl{.ctrl = true, .alt = true};
+constexpr Modifiers all{.shift = true, .ctrl = true, .alt = true};
 
-TEST(PcKeys, AltWinsOverCtrlAndCtrlOverShift) {
-  const struct {
-    Key key;
-    Modifiers modifiers;
-    Code expected;
-  } cases[] = {
-      {Key::f1, none, scan(59)},   {Key::f1, shift, scan(84)},       {Key::f1, ctrlShift, scan(94)},
-      {Key::f1, all, scan(104)},   {Key::f10, none, scan(68)},       {Key::f10, alt, scan(113)},
-      {Key::tab, none, character(9)}, {Key::tab, shift, scan(15)},   {Key::tab, ctrlShift, scan(148)},
-      {Key::home, shift, scan(71)}, {Key::del, ctrl, scan(147)},     {Key::del, all, scan(163)},
-      {Key::escape, ctrl, character(27)}, {Key::enter, ctrlShift, character(10)},
-  };
-  for (const auto& c : cases) EXPECT_EQ(keyCode(c.key, c.modifiers), c.expected) << static_cast<int>(c.key);
+Reads readsOf(Code code) {
+  switch (code.kind) {
+    case Code::character: return {code.code};
+    case Code::scanCode: return {0, code.code};
+    case Code::none: break;
+  }
+  return {};
 }
 
-TEST(PcKeys, ChordsWithALetterOrAnotherKey) {
-  const struct {
-    int letter;
-    std::optional<char32_t> typed;
-    Modifiers modifiers;
-    Code expected;
-  } cases[] = {
-      {0, U'a', alt, scan(30)},         {25, U'z', alt, scan(44)},       {2, std::nullopt, alt, scan(46)},
-      {0, U'a', ctrl, character(1)},    {25, U'Z', ctrl, character(26)}, {0, U'a', all, scan(30)},
-      {-1, U'1', alt, scan(120)},       {-1, U'/', alt, scan(53)},       {-1, U'2', ctrl, scan(3)},
-      {-1, U'[', ctrl, character(27)},  {-1, U'1', ctrl, {}},            {-1, U'\u00E9', alt, {}},
-      {-1, std::nullopt, alt, {}},      {26, U'x', ctrl, {}},            {0, U'a', shift, {}},
-      {-1, U'1', none, {}},
+const std::map<std::string_view, Key> namedKeys = {
+    {"Esc", Key::escape},     {"Backspace", Key::backspace}, {"Tab", Key::tab},       {"Enter", Key::enter},
+    {"Insert", Key::insert},  {"Delete", Key::del},          {"Home", Key::home},     {"End", Key::end},
+    {"Page Up", Key::pageUp}, {"Page Down", Key::pageDown},  {"Up", Key::up},         {"Down", Key::down},
+    {"Left", Key::left},      {"Right", Key::right},         {"F1", Key::f1},         {"F2", Key::f2},
+    {"F3", Key::f3},          {"F4", Key::f4},               {"F5", Key::f5},         {"F6", Key::f6},
+    {"F7", Key::f7},          {"F8", Key::f8},               {"F9", Key::f9},         {"F10", Key::f10},
+};
+
+TEST(PcKeys, EveryKeyWithACodeOfItsOwnAsTheKeyboardGivesIt) {
+  for (const facts::KeyFacts& key : facts::mainKeys) {
+    const auto named = namedKeys.find(key.key);
+    if (named == namedKeys.end()) continue;
+    SCOPED_TRACE(std::string(key.key));
+    // Alt wins over Ctrl, Ctrl over Shift.
+    const std::pair<Modifiers, std::uint16_t> states[] = {
+        {none, key.plain}, {shift, key.shift},    {ctrl, key.ctrl},   {ctrlShift, key.ctrl},
+        {alt, key.alt},    {altShift, key.alt},   {altCtrl, key.alt}, {all, key.alt}};
+    for (const auto& [modifiers, word] : states)
+      EXPECT_EQ(readsOf(keyCode(named->second, modifiers)), facts::programReads(word))
+          << "shift " << modifiers.shift << " ctrl " << modifiers.ctrl << " alt " << modifiers.alt;
+  }
+}
+
+// The keys that type: the host brings what they type alone or with Shift; the chords are here.
+TEST(PcKeys, EveryTypingKeyWithCtrlOrAlt) {
+  for (const facts::KeyFacts& key : facts::mainKeys) {
+    if (namedKeys.count(key.key) != 0 || key.key == "Space") continue;
+    SCOPED_TRACE(std::string(key.key));
+    ASSERT_EQ(key.key.size(), 1u);
+    const char legend = key.key[0];
+    const bool isLetter = legend >= 'A' && legend <= 'Z';
+    const int letter = isLetter ? legend - 'A' : -1;
+    const char32_t typed = isLetter ? static_cast<char32_t>(legend - 'A' + 'a') : static_cast<char32_t>(legend);
+    EXPECT_EQ(readsOf(chordCode(letter, typed, ctrl)), facts::programReads(key.ctrl));
+    EXPECT_EQ(readsOf(chordCode(letter, typed, ctrlShift)), facts::programReads(key.ctrl));
+    EXPECT_EQ(readsOf(chordCode(letter, typed, alt)), facts::programReads(key.alt));
+    EXPECT_EQ(readsOf(chordCode(letter, typed, altShift)), facts::programReads(key.alt));
+    EXPECT_EQ(readsOf(chordCode(letter, typed, all)), facts::programReads(key.alt));
+    EXPECT_EQ(readsOf(chordCode(letter, typed, none)), Reads{}) << "what a key types alone is the host's";
+    EXPECT_EQ(readsOf(chordCode(letter, typed, shift)), Reads{});
+  }
+}
+
+TEST(PcKeys, EveryKeypadKeyWithAndWithoutNumLock) {
+  const std::map<std::string_view, KeypadKey> keypad = {
+      {"Keypad 7 Home", KeypadKey::digit7}, {"Keypad 8 Up", KeypadKey::digit8},
+      {"Keypad 9 Page Up", KeypadKey::digit9}, {"Keypad 4 Left", KeypadKey::digit4},
+      {"Keypad 5", KeypadKey::digit5}, {"Keypad 6 Right", KeypadKey::digit6},
+      {"Keypad 1 End", KeypadKey::digit1}, {"Keypad 2 Down", KeypadKey::digit2},
+      {"Keypad 3 Page Down", KeypadKey::digit3}, {"Keypad 0 Insert", KeypadKey::digit0},
+      {"Keypad . Delete", KeypadKey::point}, {"Keypad /", KeypadKey::slash},
+      {"Keypad *", KeypadKey::star}, {"Keypad -", KeypadKey::minus},
+      {"Keypad +", KeypadKey::plus}, {"Keypad Enter", KeypadKey::enter},
   };
-  for (const auto& c : cases) EXPECT_EQ(chordCode(c.letter, c.typed, c.modifiers), c.expected) << c.letter;
+  for (const facts::KeypadFacts& key : facts::keypadKeys) {
+    SCOPED_TRACE(std::string(key.key));
+    ASSERT_EQ(keypad.count(key.key), 1u);
+    const KeypadKey pad = keypad.at(key.key);
+    EXPECT_EQ(readsOf(keypadCode(pad, none, false)), facts::programReads(key.plain));
+    EXPECT_EQ(readsOf(keypadCode(pad, shift, false)), facts::programReads(key.shift));
+    EXPECT_EQ(readsOf(keypadCode(pad, none, true)), facts::programReads(key.numLockPlain));
+    EXPECT_EQ(readsOf(keypadCode(pad, shift, true)), facts::programReads(key.numLockShift));
+    for (const bool numLock : {false, true}) {
+      EXPECT_EQ(readsOf(keypadCode(pad, ctrl, numLock)), facts::programReads(key.ctrl)) << numLock;
+      EXPECT_EQ(readsOf(keypadCode(pad, ctrlShift, numLock)), facts::programReads(key.ctrl)) << numLock;
+      EXPECT_EQ(readsOf(keypadCode(pad, alt, numLock)), facts::programReads(key.alt)) << numLock;
+    }
+  }
+}
+
+TEST(PcKeys, ChordsOfKeysThePcHasNoCodeFor) {
+  EXPECT_EQ(chordCode(-1, U'\u00E9', alt), Code{});  // a letter of another layout, not A to Z
+  EXPECT_EQ(chordCode(-1, std::nullopt, alt), Code{});
+  EXPECT_EQ(chordCode(26, U'x', ctrl), Code{});
+  EXPECT_EQ(chordCode(2, std::nullopt, alt), (Code{Code::scanCode, 46}));  // the letter's place alone
 }
 
 }  // namespace

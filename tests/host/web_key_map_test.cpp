@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "host/web/key_map.h"
+#include "support/pc_keyboard.h"
 
 namespace zorv::web {
 namespace {
@@ -63,7 +70,7 @@ TEST(WebKeyMap, KeysAsTheProgramReadsThem) {
       {"PgDn", "PageDown", "PageDown", none, scan(81)},
       {"Ins", "Insert", "Insert", none, scan(82)},
       {"Del", "Delete", "Delete", none, scan(83)},
-      {"keypad 5, Num Lock off", "Numpad5", "Clear", none, ignored},
+      {"keypad 5, Num Lock off", "Numpad5", "Clear", none, scan(76)},
       {"Ctrl+Left", "ArrowLeft", "ArrowLeft", ctrl, scan(115)},
       {"Ctrl+Right", "ArrowRight", "ArrowRight", ctrl, scan(116)},
       {"Ctrl+End", "End", "End", ctrl, scan(117)},
@@ -101,6 +108,155 @@ TEST(WebKeyMap, KeysAsTheProgramReadsThem) {
   for (const Case& c : cases) {
     EXPECT_EQ(mapKey(c.physical, c.typed, c.modifiers), c.expected) << c.name;
   }
+}
+
+std::vector<std::uint8_t> delivered(KeyPress press) {
+  switch (press.result) {
+    case KeyResult::character: return {press.code};
+    case KeyResult::scanCode: return {0, press.code};
+    default: return {};
+  }
+}
+
+// A key of a US layout as the browser reports it: KeyboardEvent.code, and KeyboardEvent.key
+// alone and with Shift (Ctrl and Alt leave the key as it is).
+struct WebKey {
+  std::string key;  // as the PC keyboard's facts name it
+  std::string physical;
+  std::string typed;
+  std::string shiftTyped;
+};
+
+std::vector<WebKey> webKeys() {
+  std::vector<WebKey> keys = {
+      {"Esc", "Escape", "Escape", "Escape"},
+      {"1", "Digit1", "1", "!"},
+      {"2", "Digit2", "2", "@"},
+      {"3", "Digit3", "3", "#"},
+      {"4", "Digit4", "4", "$"},
+      {"5", "Digit5", "5", "%"},
+      {"6", "Digit6", "6", "^"},
+      {"7", "Digit7", "7", "&"},
+      {"8", "Digit8", "8", "*"},
+      {"9", "Digit9", "9", "("},
+      {"0", "Digit0", "0", ")"},
+      {"-", "Minus", "-", "_"},
+      {"=", "Equal", "=", "+"},
+      {"Backspace", "Backspace", "Backspace", "Backspace"},
+      {"Tab", "Tab", "Tab", "Tab"},
+      {"[", "BracketLeft", "[", "{"},
+      {"]", "BracketRight", "]", "}"},
+      {"Enter", "Enter", "Enter", "Enter"},
+      {";", "Semicolon", ";", ":"},
+      {"'", "Quote", "'", "\""},
+      {"`", "Backquote", "`", "~"},
+      {"\\", "Backslash", "\\", "|"},
+      {",", "Comma", ",", "<"},
+      {".", "Period", ".", ">"},
+      {"/", "Slash", "/", "?"},
+      {"Space", "Space", " ", " "},
+      {"Insert", "Insert", "Insert", "Insert"},
+      {"Delete", "Delete", "Delete", "Delete"},
+      {"Home", "Home", "Home", "Home"},
+      {"End", "End", "End", "End"},
+      {"Page Up", "PageUp", "PageUp", "PageUp"},
+      {"Page Down", "PageDown", "PageDown", "PageDown"},
+      {"Up", "ArrowUp", "ArrowUp", "ArrowUp"},
+      {"Down", "ArrowDown", "ArrowDown", "ArrowDown"},
+      {"Left", "ArrowLeft", "ArrowLeft", "ArrowLeft"},
+      {"Right", "ArrowRight", "ArrowRight", "ArrowRight"},
+  };
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string upper(1, letter);
+    keys.push_back({upper, "Key" + upper, std::string(1, static_cast<char>(letter - 'A' + 'a')), upper});
+  }
+  for (int n = 1; n <= 10; ++n) {
+    const std::string name = "F" + std::to_string(n);
+    keys.push_back({name, name, name, name});
+  }
+  return keys;
+}
+
+TEST(WebKeyMap, EveryKeyAsThePcKeyboardGivesIt) {
+  namespace facts = test::pcKeyboard;
+  const std::vector<WebKey> keys = webKeys();
+  for (const facts::KeyFacts& fact : facts::mainKeys) {
+    SCOPED_TRACE(std::string(fact.key));
+    const auto key = std::find_if(keys.begin(), keys.end(), [&](const WebKey& k) { return k.key == fact.key; });
+    ASSERT_NE(key, keys.end()) << "every key of the keyboard has its row here";
+    const struct {
+      KeyModifiers modifiers;
+      std::uint16_t word;
+    } states[] = {{none, fact.plain},
+                  {shift, fact.shift},
+                  {ctrl, fact.ctrl},
+                  {{.shift = true, .ctrl = true}, fact.ctrl},
+                  {alt, fact.alt},
+                  {{.shift = true, .alt = true}, fact.alt}};
+    for (const auto& state : states) {
+      const std::string& typed = state.modifiers.shift ? key->shiftTyped : key->typed;
+      EXPECT_EQ(delivered(mapKey(key->physical, typed, state.modifiers)), facts::programReads(state.word))
+          << "shift " << state.modifiers.shift << " ctrl " << state.modifiers.ctrl << " alt " << state.modifiers.alt;
+    }
+  }
+}
+
+TEST(WebKeyMap, EveryKeypadKeyWithAndWithoutNumLock) {
+  namespace facts = test::pcKeyboard;
+  // KeyboardEvent.key as the key types, and as the cursor key where it is one.
+  const struct {
+    std::string_view key;
+    const char* physical;
+    const char* typed;
+    const char* cursorKey;
+  } keypad[] = {
+      {"Keypad 7 Home", "Numpad7", "7", "Home"},
+      {"Keypad 8 Up", "Numpad8", "8", "ArrowUp"},
+      {"Keypad 9 Page Up", "Numpad9", "9", "PageUp"},
+      {"Keypad 4 Left", "Numpad4", "4", "ArrowLeft"},
+      {"Keypad 5", "Numpad5", "5", "Clear"},
+      {"Keypad 6 Right", "Numpad6", "6", "ArrowRight"},
+      {"Keypad 1 End", "Numpad1", "1", "End"},
+      {"Keypad 2 Down", "Numpad2", "2", "ArrowDown"},
+      {"Keypad 3 Page Down", "Numpad3", "3", "PageDown"},
+      {"Keypad 0 Insert", "Numpad0", "0", "Insert"},
+      {"Keypad . Delete", "NumpadDecimal", ".", "Delete"},
+      {"Keypad /", "NumpadDivide", "/", nullptr},
+      {"Keypad *", "NumpadMultiply", "*", nullptr},
+      {"Keypad -", "NumpadSubtract", "-", nullptr},
+      {"Keypad +", "NumpadAdd", "+", nullptr},
+      {"Keypad Enter", "NumpadEnter", "Enter", nullptr},
+  };
+  for (const facts::KeypadFacts& fact : facts::keypadKeys) {
+    SCOPED_TRACE(std::string(fact.key));
+    const auto key =
+        std::find_if(std::begin(keypad), std::end(keypad), [&](const auto& k) { return k.key == fact.key; });
+    ASSERT_NE(key, std::end(keypad)) << "every keypad key has its row here";
+    const struct {
+      KeyModifiers modifiers;
+      bool numLock;
+      std::uint16_t word;
+    } states[] = {{none, false, fact.plain},  {shift, false, fact.shift}, {none, true, fact.numLockPlain},
+                  {shift, true, fact.numLockShift}, {ctrl, false, fact.ctrl}, {ctrl, true, fact.ctrl},
+                  {alt, false, fact.alt},    {alt, true, fact.alt}};
+    for (const auto& state : states) {
+      const bool types = key->cursorKey == nullptr || state.numLock != state.modifiers.shift;
+      EXPECT_EQ(delivered(mapKey(key->physical, types ? key->typed : key->cursorKey, state.modifiers)),
+                facts::programReads(state.word))
+          << "shift " << state.modifiers.shift << " ctrl " << state.modifiers.ctrl << " alt "
+          << state.modifiers.alt << " Num Lock " << state.numLock;
+    }
+  }
+}
+
+TEST(WebKeyMap, ControlCodesAsTextNeverReachTheProgram) {
+  for (int code = 0; code < 0x20; ++code) {
+    const std::string text(1, static_cast<char>(code));
+    EXPECT_EQ(mapKey("KeyA", text, none), ignored) << code;
+    EXPECT_EQ(mapKey("Unidentified", text, none), ignored) << code;
+  }
+  EXPECT_EQ(mapKey("KeyA", "\x7F", none), ignored);
+  EXPECT_EQ(mapKey("Digit1", std::string(1, '\0'), ctrl), ignored);
 }
 
 }  // namespace
