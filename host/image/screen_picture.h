@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/screen_image.h"
+#include "host/files/whole_file.h"
 
 namespace zorv::image {
 
@@ -19,8 +20,15 @@ struct PixelBlock {
 // 5x6 for a screen 320 pixels wide, 5x12 for one 640 wide.
 PixelBlock monitorBlock(int screenWidth);
 
-// Writes the image with each pixel as a block of whole picture pixels. Empty on success,
-// otherwise what went wrong.
+// Writes the image into the file with each pixel as a block of whole picture pixels. Empty on
+// success, otherwise what went wrong; a failure of the file itself is thrown on as it came.
+std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file);
+
+// The same as a file at path, put on disk whole (an ordinary file there is replaced). Empty on
+// success, otherwise "cannot write PATH: " and what went wrong.
 std::string writePng(const ScreenImage& image, PixelBlock block, const std::string& path);
+// The same under a name that nothing holds: NameTaken when anything stands under it, before or
+// while it is written.
+std::string writeNewPng(const ScreenImage& image, PixelBlock block, const std::string& path);
 
 }  // namespace zorv::image

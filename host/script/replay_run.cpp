@@ -12,6 +12,7 @@
 #include "editor/program.h"
 #include "model/variant_profile.h"
 #include "host/files/posix_file_system.h"
+#include "host/files/whole_file.h"
 #include "host/image/screen_picture.h"
 #include "host/script/key_script.h"
 #include "host/script/replay_options.h"
@@ -42,16 +43,21 @@ ScriptRead readScript(std::istream& in, std::string& text) {
   return in.bad() ? ScriptRead::failed : ScriptRead::read;
 }
 
-bool writeText(const std::string& path, const std::string& text, std::ostream& out) {
+// What went wrong writing the snapshot, or the empty text.
+std::string writeText(const std::string& path, const std::string& text, std::ostream& out) {
   if (path == "-") {
     out << text;
     out.flush();
-    return static_cast<bool>(out);
+    return out ? "" : "standard output failed";
   }
-  std::ofstream file(path, std::ios::binary);
-  file << text;
-  file.close();
-  return static_cast<bool>(file);
+  try {
+    putFile(path, ExistingFile::replace, [&](WholeFile& file) {
+      file.write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    });
+  } catch (const FileWriteFailure& failure) {
+    return failure.text();
+  }
+  return {};
 }
 
 }  // namespace
@@ -109,9 +115,12 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
   const RunResult result = runProgram(console, profile, state);
 
   int exitCode = ReplayExit::ran;
-  if (options.dumpPath && !writeText(*options.dumpPath, snapshotJson(profile, console, state, result), out)) {
-    err << "zorv-replay: cannot write the snapshot to " << *options.dumpPath << "\n";
-    exitCode = ReplayExit::outputFailed;
+  if (options.dumpPath) {
+    const std::string problem = writeText(*options.dumpPath, snapshotJson(profile, console, state, result), out);
+    if (!problem.empty()) {
+      err << "zorv-replay: cannot write the snapshot to " << *options.dumpPath << ": " << problem << "\n";
+      exitCode = ReplayExit::outputFailed;
+    }
   }
   if (options.pngPath) {
     ScreenImage image;

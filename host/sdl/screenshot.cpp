@@ -23,25 +23,17 @@ ScreenshotResult saveScreenshot(const ScreenImage& image, const std::string& dir
   std::tm local{};
   localtime_r(&now, &local);
   const std::filesystem::path dir(directory);
-  std::filesystem::path path;
   for (int n = 1; n <= 1000; ++n) {
     result.name = screenshotName(buildName, local, n);
-    path = dir / result.name;
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) break;
-    if (n == 1000) {
-      result.problem = "too many screenshots this second";
-      return result;
+    try {
+      result.problem = image::writeNewPng(image, image::monitorBlock(image.width), (dir / result.name).string());
+    } catch (const NameTaken&) {
+      continue;
     }
-  }
-  const std::string problem = image::writePng(image, image::monitorBlock(image.width), path.string());
-  if (!problem.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    result.problem = problem;
+    result.saved = result.problem.empty();
     return result;
   }
-  result.saved = true;
+  result.problem = "too many screenshots this second";
   return result;
 }
 

@@ -199,7 +199,10 @@ void render(const Arguments& a) {
   renderScreen(a.has("--no-status") ? *shown.drawing : *shown.screen, false, picture);
   image::applyMonitorLook(monitor, picture);
   const image::PixelBlock block = a.has("--square-pixels") ? image::PixelBlock{1, 1} : image::monitorBlock(picture.width);
-  writeOutputFileWith(out, [&](const std::string& path) { return image::writePng(picture, block, path); });
+  writeOutputFile(out, [&](WholeFile& file) {
+    if (const std::string problem = image::writePng(picture, block, file); !problem.empty())
+      badInput("cannot write " + out + ": " + problem);
+  });
 }
 
 void svg(const Arguments& a) {

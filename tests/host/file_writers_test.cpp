@@ -21,6 +21,7 @@
 #include <ostream>
 #include <set>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,14 @@
 #include "console/screen_image.h"
 #include "host/files/posix_file_system.h"
 #include "host/image/screen_picture.h"
+#include "host/script/replay_run.h"
 #include "host/shape/file_io.h"
 #include "host/shape/tool_error.h"
 #include "injected_calls.h"
+
+#ifdef ZORV_TEST_SDL
+#include "host/sdl/screenshot.h"
+#endif
 
 namespace zorv {
 namespace test {
@@ -72,6 +78,8 @@ struct FileWriter {
   // target's path, and empty for success (a failure after the rename, with the new file whole in
   // place). These are exactly the steps it takes.
   std::map<FileStep, std::string> reports;
+  // The target's name in its folder, for a writer that chooses the name itself.
+  std::string targetName = "TARGET";
 };
 void PrintTo(const FileWriter& writer, std::ostream* os) { *os << writer.name; }
 
@@ -104,6 +112,17 @@ std::string toolReport(const std::function<void()>& write) {
   return "";
 }
 
+// zorv-replay through its own entry, with a script that ends the run on the help screen, so that
+// the output asked for is the only file written.
+std::string replayReport(const fs::path& target, const std::string& option) {
+  const std::vector<std::string> arguments = {"--build", "ZORV", "--keys", "-", "--dir", target.parent_path().string(),
+                                              option, target.string()};
+  std::istringstream noKeys;
+  std::ostringstream out, err;
+  script::runReplayCommand(arguments, noKeys, out, err);
+  return err.str();
+}
+
 ScreenImage smallPicture() {
   ScreenImage image;
   image.width = 40;
@@ -111,6 +130,15 @@ ScreenImage smallPicture() {
   for (int i = 0; i < image.width * image.height; ++i) image.rgb.push_back(static_cast<std::uint32_t>(i) * 0x010307u);
   return image;
 }
+
+#ifdef ZORV_TEST_SDL
+constexpr std::time_t screenshotTime = 1'800'000'000;
+std::string firstScreenshotName() {
+  std::tm local{};
+  localtime_r(&screenshotTime, &local);
+  return sdl::screenshotName("ZORV", local, 1);
+}
+#endif
 
 const std::vector<FileWriter>& fileWriters() {
   static const std::vector<FileWriter> writers = {
@@ -141,22 +169,59 @@ const std::vector<FileWriter>& fileWriters() {
         {FileStep::write, "cannot write @: No space left on device"},
         {FileStep::fsync, "cannot write @: Input/output error"},
         {FileStep::close, "cannot write @: Disk quota exceeded"},
-        {FileStep::rename, "cannot write @: Read-only file system"}}},
+        {FileStep::rename, "cannot write @: Read-only file system"},
+        {FileStep::fsyncDirectory, ""}}},
       {"ShapeToolPicture", "zorv-shape's picture (render)",
        [](const fs::path& target) {
          const ScreenImage picture = smallPicture();
          return toolReport([&] {
-           shape::writeOutputFileWith(target.string(), [&](const std::string& path) {
-             return image::writePng(picture, image::PixelBlock{2, 3}, path);
+           shape::writeOutputFile(target.string(), [&](WholeFile& file) {
+             EXPECT_EQ(image::writePng(picture, image::PixelBlock{2, 3}, file), "");
            });
          });
        },
        true,
        {{FileStep::open, "cannot write @: Too many open files"},
-        {FileStep::write, "cannot write @: Write Error"},  // libpng's own words
+        {FileStep::write, "cannot write @: No space left on device"},
         {FileStep::fsync, "cannot write @: Input/output error"},
         {FileStep::close, "cannot write @: Disk quota exceeded"},
-        {FileStep::rename, "cannot write @: Read-only file system"}}},
+        {FileStep::rename, "cannot write @: Read-only file system"},
+        {FileStep::fsyncDirectory, ""}}},
+      {"ReplaySnapshot", "zorv-replay's --dump",
+       [](const fs::path& target) { return replayReport(target, "--dump"); },
+       true,
+       {{FileStep::open, "zorv-replay: cannot write the snapshot to @: Too many open files\n"},
+        {FileStep::write, "zorv-replay: cannot write the snapshot to @: No space left on device\n"},
+        {FileStep::fsync, "zorv-replay: cannot write the snapshot to @: Input/output error\n"},
+        {FileStep::close, "zorv-replay: cannot write the snapshot to @: Disk quota exceeded\n"},
+        {FileStep::rename, "zorv-replay: cannot write the snapshot to @: Read-only file system\n"},
+        {FileStep::fsyncDirectory, ""}}},
+      {"ReplayPicture", "zorv-replay's --png",
+       [](const fs::path& target) { return replayReport(target, "--png"); },
+       true,
+       {{FileStep::open, "zorv-replay: cannot write @: Too many open files\n"},
+        {FileStep::write, "zorv-replay: cannot write @: No space left on device\n"},
+        {FileStep::fsync, "zorv-replay: cannot write @: Input/output error\n"},
+        {FileStep::close, "zorv-replay: cannot write @: Disk quota exceeded\n"},
+        {FileStep::rename, "zorv-replay: cannot write @: Read-only file system\n"},
+        {FileStep::fsyncDirectory, ""}}},
+#ifdef ZORV_TEST_SDL
+      {"Screenshot", "the window's F12 screenshot, under a name nothing holds",
+       [](const fs::path& target) {
+         const sdl::ScreenshotResult shot = sdl::saveScreenshot(smallPicture(), target.parent_path().string(), "ZORV",
+                                                                screenshotTime);
+         EXPECT_EQ(shot.name, target.filename().string());
+         return shot.saved ? std::string() : shot.problem;
+       },
+       false,
+       {{FileStep::open, "cannot write @: Too many open files"},
+        {FileStep::write, "cannot write @: No space left on device"},
+        {FileStep::fsync, "cannot write @: Input/output error"},
+        {FileStep::close, "cannot write @: Disk quota exceeded"},
+        {FileStep::rename, "cannot write @: Read-only file system"},
+        {FileStep::fsyncDirectory, ""}},
+       firstScreenshotName()},
+#endif
   };
   return writers;
 }
@@ -167,7 +232,7 @@ protected:
     std::string pattern = (fs::temp_directory_path() / "zorv-writers-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    target = dir / "TARGET";
+    target = dir / GetParam().targetName;
   }
   void TearDown() override {
     std::error_code ignored;
@@ -220,7 +285,7 @@ TEST_P(FileWriters, ACleanWriteFlushesAndClosesTheFileBeforeTheRenamePutsItInPla
   freshFolder();
   std::vector<FileCall> calls;
   ASSERT_EQ(writeFailing(std::nullopt, FileStep::open, calls), "");
-  EXPECT_EQ(entries(), std::vector<std::string>{"TARGET"});
+  EXPECT_EQ(entries(), std::vector<std::string>{target.filename().string()});
   EXPECT_NE(contents(), "old");
   const std::uint64_t file = inodeOf(target);
   const std::uint64_t folder = inodeOf(dir);
@@ -282,10 +347,10 @@ TEST_P(FileWriters, EachStepFailingInTurnIsReportedAndLeavesTheOldFileAndNothing
     EXPECT_EQ(report, expanded(expected->second));
     if (report.empty()) {
       EXPECT_EQ(contents(), written) << "a failure it does not report leaves the new file whole";
-      EXPECT_EQ(entries(), std::vector<std::string>{"TARGET"});
+      EXPECT_EQ(entries(), std::vector<std::string>{target.filename().string()});
     } else if (writer.replaces) {
       EXPECT_EQ(contents(), "old");
-      EXPECT_EQ(entries(), std::vector<std::string>{"TARGET"}) << "no temporary file left";
+      EXPECT_EQ(entries(), std::vector<std::string>{target.filename().string()}) << "no temporary file left";
     } else {
       EXPECT_EQ(entries(), std::vector<std::string>{}) << "no temporary file left, the name still free";
     }

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -168,10 +169,46 @@ TEST(ShapeTool, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLD.SHP", "in.obj"}));
 }
 
+int shell(const std::string& command) { return std::system(command.c_str()); }
+
+// Under a file-size limit the write fails (EFBIG) instead of the kernel's SIGXFSZ ending the
+// process: one line, the documented exit status, nothing left.
+TEST(ShapeTool, AFileSizeLimitIsAMessageNotASignal) {
+  struct Case {
+    std::string program;
+    std::string arguments;  // "@" stands for the output file
+    int exitStatus;
+    std::string message;
+  };
+  const std::string figures = ZORV_FIGURES_DIR;
+  const Case cases[] = {
+      {ZORV_SHAPE_BIN, "render " + figures + "/CUBE.SHP --png @", 2, "zorv-shape: cannot write @: over the file-size limit"},
+      {ZORV_REPLAY_BIN, "--build ZORV --keys /dev/null --png @ --aspect", 1,
+       "zorv-replay: cannot write @: over the file-size limit"},
+      {ZORV_REPLAY_BIN, "--build ZORV --keys /dev/null --dump @", 1,
+       "zorv-replay: cannot write the snapshot to @: over the file-size limit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    test::ScratchDir out, log;
+    const std::string target = (out / "OUT").string();
+    std::string arguments = c.arguments;
+    arguments.replace(arguments.find('@'), 1, target);
+    std::string message = c.message;
+    message.replace(message.find('@'), 1, target);
+    // 1 block of 512 bytes: far too little for the pictures and the snapshot.
+    const int status = shell("ulimit -f 1 && exec " + c.program + " " + arguments + " 2>" + (log / "err").string());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
+    const std::vector<std::uint8_t> err = test::readBytes(log / "err");
+    EXPECT_EQ(std::string(err.begin(), err.end()), message + "\n");
+    EXPECT_EQ(out.names(), std::vector<std::string>{});
+  }
+}
+
 // The programs themselves: each one's picture after the same keys against the one those keys
 // gave when it was made and looked at (scripts/make_pictures.sh makes it again), so that a
 // change to what the logic draws shows, which two programs of the same logic cannot show.
-int shell(const std::string& command) { return std::system(command.c_str()); }
 
 struct KeptPicture {
   std::string name;  // tests/shape/pictures/NAME.BUILD.keys and .png
