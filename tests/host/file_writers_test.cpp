@@ -123,6 +123,17 @@ std::string replayReport(const fs::path& target, const std::string& option) {
   return err.str();
 }
 
+// A tool's reports: its own words around the system's for each step's error; the folder's
+// flush is not reported.
+std::map<FileStep, std::string> systemWords(const std::string& before, const std::string& after = "") {
+  return {{FileStep::open, before + "Too many open files" + after},
+          {FileStep::write, before + "No space left on device" + after},
+          {FileStep::fsync, before + "Input/output error" + after},
+          {FileStep::close, before + "Disk quota exceeded" + after},
+          {FileStep::rename, before + "Read-only file system" + after},
+          {FileStep::fsyncDirectory, ""}};
+}
+
 ScreenImage smallPicture() {
   ScreenImage image;
   image.width = 40;
@@ -165,12 +176,7 @@ const std::vector<FileWriter>& fileWriters() {
          return toolReport([&] { shape::writeOutputFile(target.string(), std::string("<svg/>\n")); });
        },
        true,
-       {{FileStep::open, "cannot write @: Too many open files"},
-        {FileStep::write, "cannot write @: No space left on device"},
-        {FileStep::fsync, "cannot write @: Input/output error"},
-        {FileStep::close, "cannot write @: Disk quota exceeded"},
-        {FileStep::rename, "cannot write @: Read-only file system"},
-        {FileStep::fsyncDirectory, ""}}},
+       systemWords("cannot write @: ")},
       {"ShapeToolPicture", "zorv-shape's picture (render)",
        [](const fs::path& target) {
          const ScreenImage picture = smallPicture();
@@ -181,30 +187,15 @@ const std::vector<FileWriter>& fileWriters() {
          });
        },
        true,
-       {{FileStep::open, "cannot write @: Too many open files"},
-        {FileStep::write, "cannot write @: No space left on device"},
-        {FileStep::fsync, "cannot write @: Input/output error"},
-        {FileStep::close, "cannot write @: Disk quota exceeded"},
-        {FileStep::rename, "cannot write @: Read-only file system"},
-        {FileStep::fsyncDirectory, ""}}},
+       systemWords("cannot write @: ")},
       {"ReplaySnapshot", "zorv-replay's --dump",
        [](const fs::path& target) { return replayReport(target, "--dump"); },
        true,
-       {{FileStep::open, "zorv-replay: cannot write the snapshot to @: Too many open files\n"},
-        {FileStep::write, "zorv-replay: cannot write the snapshot to @: No space left on device\n"},
-        {FileStep::fsync, "zorv-replay: cannot write the snapshot to @: Input/output error\n"},
-        {FileStep::close, "zorv-replay: cannot write the snapshot to @: Disk quota exceeded\n"},
-        {FileStep::rename, "zorv-replay: cannot write the snapshot to @: Read-only file system\n"},
-        {FileStep::fsyncDirectory, ""}}},
+       systemWords("zorv-replay: cannot write the snapshot to @: ", "\n")},
       {"ReplayPicture", "zorv-replay's --png",
        [](const fs::path& target) { return replayReport(target, "--png"); },
        true,
-       {{FileStep::open, "zorv-replay: cannot write @: Too many open files\n"},
-        {FileStep::write, "zorv-replay: cannot write @: No space left on device\n"},
-        {FileStep::fsync, "zorv-replay: cannot write @: Input/output error\n"},
-        {FileStep::close, "zorv-replay: cannot write @: Disk quota exceeded\n"},
-        {FileStep::rename, "zorv-replay: cannot write @: Read-only file system\n"},
-        {FileStep::fsyncDirectory, ""}}},
+       systemWords("zorv-replay: cannot write @: ", "\n")},
 #ifdef ZORV_TEST_SDL
       {"Screenshot", "the window's F12 screenshot, under a name nothing holds",
        [](const fs::path& target) {
@@ -214,12 +205,7 @@ const std::vector<FileWriter>& fileWriters() {
          return shot.saved ? std::string() : shot.problem;
        },
        false,
-       {{FileStep::open, "cannot write @: Too many open files"},
-        {FileStep::write, "cannot write @: No space left on device"},
-        {FileStep::fsync, "cannot write @: Input/output error"},
-        {FileStep::close, "cannot write @: Disk quota exceeded"},
-        {FileStep::rename, "cannot write @: Read-only file system"},
-        {FileStep::fsyncDirectory, ""}},
+       systemWords("cannot write @: "),
        firstScreenshotName()},
 #endif
   };

@@ -411,6 +411,88 @@ TEST_F(PosixFileSystemTest, WriteCommandPutsTheWorkedExampleOnDisk) {
   EXPECT_EQ(console.screen.mode(), ScreenMode::colourGraphics);
 }
 
+// putFile, the one way the programs put a file at a path: what it replaces and what it never
+// does. Each step failing in turn is in file_writers_test.cpp, for every program that writes.
+class PutFile : public PosixFileSystemTest {
+protected:
+  std::string at(const std::string& name) const { return (dir / name).string(); }
+  static mode_t modeAt(const std::string& file) {
+    struct stat status {};
+    return ::lstat(file.c_str(), &status) == 0 ? status.st_mode : 0;
+  }
+  static void writeNew(WholeFile& file) { file.write(bytesOf("new")); }
+};
+
+TEST_F(PutFile, AReplacedFileKeepsItsModeAndANewOneGetsTheUsualMode) {
+  const mode_t previous = ::umask(027);
+  put("OLD", "old");
+  ASSERT_EQ(::chmod(at("OLD").c_str(), 0604), 0);
+  EXPECT_TRUE(putFile(at("OLD"), ExistingFile::replace, writeNew));
+  EXPECT_TRUE(putFile(at("NEW"), ExistingFile::replace, writeNew));
+  ::umask(previous);
+  EXPECT_EQ(contents("OLD"), bytesOf("new"));
+  EXPECT_EQ(modeAt(at("OLD")) & 07777, 0604u);
+  EXPECT_EQ(modeAt(at("NEW")) & 07777, 0640u);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"NEW", "OLD"}));
+}
+
+TEST_F(PutFile, OnlyAnOrdinaryFileIsReplaced) {
+  fs::create_directory(dir / "FOLDER");
+  ASSERT_EQ(::mkfifo(at("FIFO").c_str(), 0600), 0);
+  struct Case {
+    std::string target;
+    std::string report;
+  };
+  for (const Case& c : {Case{at("FOLDER"), "is a folder"}, Case{at("FIFO"), "is a FIFO, not an ordinary file"},
+                        Case{at("FOLDER") + "/", "is a folder"}, Case{"/dev/null", "is a device, not an ordinary file"},
+                        Case{at("NONE") + "/FILE", "no such file"}}) {
+    SCOPED_TRACE(c.target);
+    bool written = false;
+    try {
+      putFile(c.target, ExistingFile::replace, [&](WholeFile&) { written = true; });
+      ADD_FAILURE() << "put in place";
+    } catch (const FileWriteFailure& failure) {
+      EXPECT_EQ(failure.text(), c.report);
+    }
+    EXPECT_FALSE(written) << "refused before anything is written";
+  }
+  EXPECT_TRUE(S_ISFIFO(modeAt(at("FIFO"))));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"FIFO", "FOLDER"}));
+}
+
+TEST_F(PutFile, AWriterThatGivesUpLeavesTheOldFileAndNothingElse) {
+  put("OLD", "old");
+  struct GaveUp {};
+  EXPECT_THROW(putFile(at("OLD"), ExistingFile::replace,
+                       [](WholeFile& file) {
+                         writeNew(file);
+                         throw GaveUp{};
+                       }),
+               GaveUp);
+  EXPECT_EQ(contents("OLD"), bytesOf("old"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"OLD"});
+}
+
+TEST_F(PutFile, WithoutReplacingANameInUseIsNeverOpened) {
+  put("FILE", "theirs");
+  ASSERT_EQ(::symlink("nowhere", at("LINK").c_str()), 0);
+  for (const char* name : {"FILE", "LINK"}) {
+    bool written = false;
+    EXPECT_FALSE(putFile(at(name), ExistingFile::keep, [&](WholeFile&) { written = true; })) << name;
+    EXPECT_FALSE(written) << name;
+  }
+  // Taken by someone else while it is written: theirs stays, ours goes.
+  EXPECT_FALSE(putFile(at("LATE"), ExistingFile::keep, [&](WholeFile& file) {
+    writeNew(file);
+    put("LATE", "theirs");
+  }));
+  EXPECT_EQ(contents("FILE"), bytesOf("theirs"));
+  EXPECT_EQ(contents("LATE"), bytesOf("theirs"));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"FILE", "LATE", "LINK"}));
+  EXPECT_TRUE(putFile(at("FREE"), ExistingFile::keep, writeNew));
+  EXPECT_EQ(contents("FREE"), bytesOf("new"));
+}
+
 struct ErrnoCase {
   int error;
   FileAccess access;
