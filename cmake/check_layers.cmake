@@ -17,9 +17,10 @@ set(layers
   "editor|editor,geometry,shapefile,model,console"
   "host/files|host/files,console"
   "host/image|host/image,host/files,console"
-  "host/script|host/script,host/files,host/image,editor,geometry,shapefile,model,console"
-  "host/sdl|host/sdl,host/files,host/image,editor,geometry,shapefile,model,console"
-  "host/shape|host/shape,host/files,host/image,editor,geometry,shapefile,model,console"
+  "host/options|host/options"
+  "host/script|host/script,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
+  "host/sdl|host/sdl,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
+  "host/shape|host/shape,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
   "host/web|host/web,host/files,editor,geometry,shapefile,model,console"
   # A folder's tests use what the folder uses; the shared test host stands on console/ alone.
   "tests/support|console"

@@ -1,6 +1,7 @@
 #include "model/variant_profile.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace zorv {
 
@@ -52,5 +53,11 @@ const VariantProfile highResolutionProfile{
     .paletteHelpLine = std::nullopt,
     .capsLockLine = " Please leave CAPS LOCK on at all times",
 };
+
+const VariantProfile* profileNamed(std::string_view buildName) {
+  for (const VariantProfile* profile : {&colourProfile, &highResolutionProfile})
+    if (profile->buildName == buildName) return profile;
+  return nullptr;
+}
 
 }  // namespace zorv

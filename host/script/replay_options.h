@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "model/variant_profile.h"
+
 namespace zorv::script {
 
 struct ReplayOptions {
-  std::string build;            // "ZORV" or "ZORVH"
+  const VariantProfile* profile = nullptr;  // the build that runs
   std::string keysPath;         // "-": standard input
   std::string directory = ".";  // the run's current directory
   std::optional<std::string> dumpPath;  // "-": standard output

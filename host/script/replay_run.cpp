@@ -107,7 +107,7 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
     return ReplayExit::badInput;
   }
 
-  const VariantProfile& profile = options.build == "ZORVH" ? highResolutionProfile : colourProfile;
+  const VariantProfile& profile = *options.profile;
   ScriptHost host(std::move(script));
   PosixFileSystem files(options.directory);
   Console console(profile.graphicsMode, host, files);

@@ -22,7 +22,9 @@ WebHost& host() {
 }  // namespace
 
 void runInPage(std::string_view buildName) {
-  const VariantProfile& profile = buildName == "ZORVH" ? highResolutionProfile : colourProfile;
+  // The page names one of the two builds; anything else is the colour one.
+  const VariantProfile* named = profileNamed(buildName);
+  const VariantProfile& profile = named ? *named : colourProfile;
   WebFileSystem files{std::string(folder)};
   for (;;) {
     host().startRun();
