@@ -84,15 +84,15 @@ TEST(ScriptHost, RecordsTheRunResultAndTones) {
 TEST(ScriptHost, KeysAddedLaterFollowInTurn) {
   ScriptConsole s("\"A\"");
   s.host.type("BC");
-  ScriptItem up;
-  up.keys.push_back({ScriptKey::Kind::scanCode, 72});
-  s.host.add(up);
+  ScriptItem arrow;
+  arrow.keys.push_back({ScriptKey::Kind::scanCode, 72});
+  s.host.add(arrow);
   EXPECT_EQ(s.host.itemsLeft(), 4u);
   EXPECT_EQ(pollKey(s.console), "A");
   EXPECT_EQ(pollKey(s.console), "B");
   EXPECT_TRUE(s.console.keys.empty()) << "one typed character an item";
   EXPECT_EQ(pollKey(s.console), "C");
-  EXPECT_EQ(pollKey(s.console), std::string("\0H", 2));
+  EXPECT_EQ(pollKey(s.console), up);
 }
 
 // What polls and reads find once the script is used up, for each way it can end.
