@@ -9,20 +9,11 @@
 #include "editor/edit_loop.h"
 #include "model/variant_profile.h"
 #include "geometry/redraw.h"
-#include "support/test_host.h"
+#include "host/files/memory_file_system.h"
+#include "host/script/script_host.h"
 
 namespace zorv {
 namespace {
-
-// A keyboard on which nothing is ever pressed.
-class IdleHost : public Host {
-public:
-  void pumpKeys(KeyBuffer&) override {}
-  void pollFoundNothing(const ScreenState&) override {}
-  void waitForKey(const ScreenState&) override {}
-  void tone(int, int) override {}
-  void runEnded(const RunResult&, const ScreenState&) override {}
-};
 
 struct Bench {
   explicit Bench(const VariantProfile& p) : profile(p), console(p.graphicsMode, host, files) {
@@ -37,8 +28,9 @@ struct Bench {
     redrawScene(state, profile, console.screen);
   }
   const VariantProfile& profile;
-  IdleHost host;
-  test::MemoryFileSystem files;
+  // A keyboard on which nothing is ever pressed.
+  script::ScriptHost host{{}, script::ScriptEnd::idle};
+  MemoryFileSystem files;
   Console console;
   DrawingState state;
 };

@@ -20,10 +20,11 @@ set(layers
   "host/options|host/options"
   "host/script|host/script,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
   "host/sdl|host/sdl,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
-  "host/shape|host/shape,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
+  "host/shape|host/shape,host/script,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
   "host/web|host/web,host/files,editor,geometry,shapefile,model,console"
-  # A folder's tests use what the folder uses; the shared test host stands on console/ alone.
-  "tests/support|console"
+  # A folder's tests use what the folder uses; the shared test host wraps the script host and the
+  # files in memory.
+  "tests/support|host/script,host/files,console"
   "tests/console|console"
   "tests/model|model,console"
   "tests/geometry|geometry,model,console"

@@ -154,7 +154,7 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
     for (int n = 0; n < 100; ++n) startFiles.push_back({rescueName(n, n % 2 == 0), {'x'}});
   if (setup & givenFile) startFiles.push_back({"F.SHP", given});
 
-  zorv::test::MemoryFileSystem memory;
+  zorv::MemoryFileSystem memory;
   std::unique_ptr<zorv::PosixFileSystem> posix;
   zorv::FileSystem* files = &memory;
   if (scratch) {
@@ -178,8 +178,8 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
   const zorv::RunResult result = zorv::runProgram(console, profile, *state);
 
   host.check(console.screen);
-  ZORV_FUZZ_CHECK(host.runEndedCalls == 1);
-  ZORV_FUZZ_CHECK(host.result.kind == result.kind && host.result.rescue == result.rescue);
+  ZORV_FUZZ_CHECK(host.runEndedCalls() == 1);
+  ZORV_FUZZ_CHECK(host.result().kind == result.kind && host.result().rescue == result.rescue);
   // A failed read (its messages, on the text screen of the dialogue) rescues the figure from
   // before the read, not the mixture it leaves in the state.
   const bool failedRead = result.kind == zorv::RunEndKind::error &&

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "console/errors.h"
-#include "console/file_system.h"
 #include "console/number_text.h"
+#include "host/files/memory_file_system.h"
 #include "host/shape/number_texts.h"
 #include "host/shape/tool_error.h"
 #include "shapefile/shape_file.h"
@@ -15,23 +15,6 @@
 namespace zorv::shape {
 
 namespace {
-
-class MemoryInput : public InputFile {
-public:
-  explicit MemoryInput(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  int readByte() override { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
-
-private:
-  const std::vector<std::uint8_t>& bytes_;
-  std::size_t position_ = 0;
-};
-
-class MemoryOutput : public OutputFile {
-public:
-  void write(std::span<const std::uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
-  void commit() override {}
-  std::vector<std::uint8_t> bytes_;
-};
 
 bool numberTextByte(int c) {
   if (c >= '0' && c <= '9') return true;
@@ -130,7 +113,7 @@ Single withDigits(Single read, const std::string& text) {
 }  // namespace
 
 Figure withFileDigits(const Figure& figure, const std::vector<std::uint8_t>& bytes) {
-  MemoryInput file(bytes);
+  MemoryInputFile file(bytes);
   ShapeFileSource source(file);
   RecordingSource recording(source);
   // The fields in the reader's order: the count, then code, x, y and z of each slot.
@@ -155,7 +138,7 @@ Figure withFileDigits(const Figure& figure, const std::vector<std::uint8_t>& byt
 
 void readShapeBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, const VariantProfile& profile,
                     DrawingState& state) {
-  MemoryInput file(bytes);
+  MemoryInputFile file(bytes);
   ShapeFileSource source(file);
   CheckedSource checked(source, name);
   readShapeFile(checked, state, profile);
@@ -184,7 +167,7 @@ Figure readFigure(const std::vector<std::uint8_t>& bytes, const std::string& nam
 }
 
 Single statedCount(const std::vector<std::uint8_t>& bytes) {
-  MemoryInput file(bytes);
+  MemoryInputFile file(bytes);
   ShapeFileSource source(file);
   try {
     return parseNumberField(source);
@@ -200,11 +183,11 @@ std::vector<std::uint8_t> shapeFileBytes(const Figure& figure) {
   for (std::size_t i = 0; i < n; ++i) state->points[i + 1] = figure.entries[i];
   state->points[n + 1] = figure.spare;
   state->nextSlot = Single(static_cast<int>(n) + 1);
-  MemoryOutput output;
+  MemoryOutputFile output;
   ShapeFileWriter writer(output);
   writeShapeFile(writer, *state, colourProfile);
   writer.complete();
-  return std::move(output.bytes_);
+  return std::move(output.bytes);
 }
 
 }  // namespace zorv::shape

@@ -9,7 +9,7 @@ namespace zorv {
 namespace {
 
 // A directory whose names come in the order given.
-class FixedDirectory : public test::MemoryFileSystem {
+class FixedDirectory : public MemoryFileSystem {
 public:
   explicit FixedDirectory(std::vector<std::string> names) : names_(std::move(names)) {}
   std::vector<std::string> listFiles() override { return names_; }

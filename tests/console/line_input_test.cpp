@@ -51,7 +51,7 @@ struct LineInput {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   ShapeRecordingHost host;
-  test::MemoryFileSystem files;
+  MemoryFileSystem files;
   Console console;
 };
 
@@ -130,9 +130,9 @@ TEST(ReadLine, TheLineHoldsAtMost255Characters) {
   const std::string text = in.read();
   EXPECT_EQ(text, std::string(255, 'A'));
   EXPECT_EQ(in.console.warningSounds, 2);
-  ASSERT_EQ(in.host.tones.size(), 4u);
-  EXPECT_EQ(in.host.tones[0].hertz, 1000);
-  EXPECT_EQ(in.host.tones[1].hertz, 500);
+  ASSERT_EQ(in.host.tones().size(), 4u);
+  EXPECT_EQ(in.host.tones()[0].hertz, 1000);
+  EXPECT_EQ(in.host.tones()[1].hertz, 500);
   // 11 + 255 characters fill rows 1 to 3 and 26 places of row 4.
   EXPECT_EQ(in.row(4), std::string(26, 'A'));
   EXPECT_EQ(in.console.screen.textRow(), 5);

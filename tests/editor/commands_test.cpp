@@ -59,9 +59,9 @@ TEST_F(Commands, FullListChangesNothingAndWarns) {
   EXPECT_EQ(state().penX.value(), 3.0f);
   EXPECT_EQ(screen().pixelAt(50, 50), 0);
   EXPECT_EQ(console().warningSounds, 2);
-  ASSERT_EQ(run.host().tones.size(), 4u);
-  EXPECT_EQ(run.host().tones[0].hertz, 1000);
-  EXPECT_EQ(run.host().tones[1].hertz, 500);
+  ASSERT_EQ(run.host().tones().size(), 4u);
+  EXPECT_EQ(run.host().tones()[0].hertz, 1000);
+  EXPECT_EQ(run.host().tones()[1].hertz, 500);
 }
 
 TEST_F(Commands, ADamagedNextSlotNeverReachesOutsideTheList) {

@@ -7,13 +7,11 @@
 #include <string>
 
 #include "console/errors.h"
-#include "support/faulty_file_system.h"
 #include "support/test_host.h"
 
 namespace zorv {
 namespace {
 
-using test::FaultyFileSystem;
 using test::TestHost;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -50,7 +48,7 @@ struct Fixture {
   }
   const VariantProfile& profile;
   TestHost host;
-  FaultyFileSystem files;
+  MemoryFileSystem files;
   Console console;
   DrawingState state;
 };
@@ -172,7 +170,7 @@ struct FailureCase {
   bool read;
   std::string typed;
   int expected;
-  void (*arrange)(FaultyFileSystem&);
+  void (*arrange)(MemoryFileSystem&);
 };
 
 // Cases show by name in the test list.
@@ -201,24 +199,24 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DriveNotReady", false, "B:OLD.SHP", ErrorCode::diskNotReady, nullptr},
         FailureCase{"NoSuchFile", true, "NEW.SHP", ErrorCode::fileNotFound, nullptr},
         FailureCase{"CannotCreate", false, "OLD.SHP", ErrorCode::tooManyFiles,
-                    [](FaultyFileSystem& fs) { fs.createFault = ErrorCode::tooManyFiles; }},
+                    [](MemoryFileSystem& fs) { fs.createFault = ErrorCode::tooManyFiles; }},
         FailureCase{"DiskFull", false, "OLD.SHP", ErrorCode::diskFull,
-                    [](FaultyFileSystem& fs) {
+                    [](MemoryFileSystem& fs) {
                       fs.writeFault = ErrorCode::diskFull;
                       fs.writesBeforeFault = 2;
                     }},
         FailureCase{"BlockWrite", false, "OLD.SHP", ErrorCode::deviceIoError,
-                    [](FaultyFileSystem& fs) { fs.writeFault = ErrorCode::deviceIoError; }},
+                    [](MemoryFileSystem& fs) { fs.writeFault = ErrorCode::deviceIoError; }},
         FailureCase{"WriteProtect", false, "OLD.SHP", ErrorCode::diskWriteProtect,
-                    [](FaultyFileSystem& fs) { fs.createFault = ErrorCode::diskWriteProtect; }},
+                    [](MemoryFileSystem& fs) { fs.createFault = ErrorCode::diskWriteProtect; }},
         FailureCase{"FlushFails", false, "OLD.SHP", ErrorCode::diskFull,
-                    [](FaultyFileSystem& fs) { fs.commitFault = ErrorCode::diskFull; }},
+                    [](MemoryFileSystem& fs) { fs.commitFault = ErrorCode::diskFull; }},
         FailureCase{"MediaError", true, "OLD.SHP", ErrorCode::diskMediaError,
-                    [](FaultyFileSystem& fs) { fs.openFault = ErrorCode::diskMediaError; }},
+                    [](MemoryFileSystem& fs) { fs.openFault = ErrorCode::diskMediaError; }},
         FailureCase{"InputPastEnd", true, "BAD", ErrorCode::inputPastEnd,
-                    [](FaultyFileSystem& fs) { fs.files["BAD"] = bytesOf(" 2 \r\n 0 0 0 0 \r\n\x1a"); }},
+                    [](MemoryFileSystem& fs) { fs.files["BAD"] = bytesOf(" 2 \r\n 0 0 0 0 \r\n\x1a"); }},
         FailureCase{"Overflow", true, "BAD", ErrorCode::overflow,
-                    [](FaultyFileSystem& fs) { fs.files["BAD"] = bytesOf(" 1E39 \r\n"); }}),
+                    [](MemoryFileSystem& fs) { fs.files["BAD"] = bytesOf(" 1E39 \r\n"); }}),
     [](const auto& each) { return std::string(each.param.name); });
 
 TEST(FileCommand, FailureMessageGoesToTheTextScreenOfTheDialogue) {

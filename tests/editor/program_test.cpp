@@ -32,7 +32,7 @@ TEST_P(BothBuilds, StartsWithTheStartValuesAndShowsThem) {
   r.keys(" ");
   const RunResult result = r.run();
   EXPECT_EQ(result.kind, RunEndKind::running);
-  EXPECT_EQ(r.host().runEndedCalls, 1);
+  EXPECT_EQ(r.host().runEndedCalls(), 1);
   EXPECT_EQ(r.screen().mode(), profile().graphicsMode);
   EXPECT_EQ(r.state.nextSlot.value(), 1.0f);
   EXPECT_EQ(r.state.viewDistance.value(), 5000.0f);
@@ -429,7 +429,7 @@ TEST(FatalStops, DivisionByZeroOnTheDrawingScreen) {
   EXPECT_EQ(result.kind, RunEndKind::error);
   EXPECT_EQ(result.endStatus, 3);
   EXPECT_EQ(result.errorCode, ErrorCode::divisionByZero);
-  EXPECT_EQ(r.host().runEndedCalls, 1);
+  EXPECT_EQ(r.host().runEndedCalls(), 1);
   EXPECT_EQ(r.screen().mode(), ScreenMode::colourGraphics);
   EXPECT_EQ(r.state.cursorZ.value(), -5000.0f);
   expectMessageBetweenEmptyRows(r, "Division by zero");

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/errors.h"
 #include "editor_run.h"
-#include "support/faulty_file_system.h"
 
 namespace zorv::test {
 namespace {
@@ -93,7 +93,7 @@ TEST(RescueFile, TakesTheFirstFreeNameAndReplacesNothing) {
 // On a disk that is full: one attempt, one line, the run ends as it would.
 TEST(RescueFile, AFailingDiskSaysNotSaved) {
   EditorRun full(colourProfile);
-  FaultyFileSystem faulty;
+  MemoryFileSystem faulty;
   faulty.writeFault = ErrorCode::diskFull;
   full.tc = std::make_unique<TestConsole>(colourProfile.graphicsMode);
   Console console(colourProfile.graphicsMode, full.tc->host, faulty);
@@ -195,7 +195,7 @@ TEST(RescueFile, TheHostEndingTheRunSavesTheFigureWithoutAWord) {
     EXPECT_EQ(result.endStatus, 0) << c.name;
     EXPECT_EQ(result.message, "") << c.name;
     EXPECT_EQ(result.rescue, "Figure saved in RESCUE01.SHP") << c.name;
-    EXPECT_EQ(r.host().result.rescue, result.rescue) << c.name;
+    EXPECT_EQ(r.host().result().rescue, result.rescue) << c.name;
     ASSERT_EQ(r.tc->files.files.count("RESCUE01.SHP"), 1u) << c.name;
     EXPECT_EQ(fileText(r, "RESCUE01.SHP").substr(0, 5), c.firstLine) << c.name;
     EXPECT_EQ(fileText(r, "RESCUE00.SHP"), "old") << c.name;

@@ -17,25 +17,18 @@
 
 #include "console/errors.h"
 #include "editor/file_commands.h"
+#include "support/file_checks.h"
 #include "support/test_host.h"
 
 namespace zorv {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-template <typename F>
-int failureOf(F&& f) {
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.code;
-  }
-  return 0;
-}
+using test::Bytes;
+using test::bytesOf;
+using test::failureOf;
+using test::nameTaken;
+using test::readAll;
 
 class PosixFileSystemTest : public ::testing::Test {
 protected:
@@ -62,12 +55,6 @@ protected:
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-  }
-  Bytes readAll(PosixFileSystem& files, const std::string& name) {
-    auto in = files.openInput(name);
-    Bytes bytes;
-    for (int b; (b = in->readByte()) >= 0;) bytes.push_back(static_cast<std::uint8_t>(b));
-    return bytes;
   }
   static bool runningAsRoot() { return ::geteuid() == 0; }
 
@@ -100,15 +87,6 @@ TEST_F(PosixFileSystemTest, AbandonedFileLeavesTheOldOneAndNoTrace) {
   EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"});
 }
 
-template <typename F>
-bool nameTaken(F&& f) {
-  try {
-    f();
-  } catch (const NameTaken&) {
-    return true;
-  }
-  return false;
-}
 
 TEST_F(PosixFileSystemTest, NonReplacingSaveNeverTakesANameInUse) {
   put("TAKEN", "old");

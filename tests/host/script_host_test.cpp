@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/errors.h"
-#include "support/test_host.h"
+#include "host/files/memory_file_system.h"
 
 namespace zorv::script {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 struct ScriptConsole {
   explicit ScriptConsole(const char* script) : host(parseKeyScript(script)), console(ScreenMode::colourGraphics, host, files) {}
   ScriptHost host;
-  test::MemoryFileSystem files;
+  MemoryFileSystem files;
   Console console;
 };
 
@@ -68,14 +68,50 @@ TEST(ScriptHost, RecordsTheRunResultAndTones) {
   ScriptConsole s("");
   warningSound(s.console);
   EXPECT_EQ(s.console.warningSounds, 1);
-  EXPECT_EQ(s.host.toneCalls(), 2);
-  EXPECT_FALSE(s.host.runEndedCalled());
+  ASSERT_EQ(s.host.tones().size(), 2u);
+  EXPECT_EQ(s.host.tones()[0].hertz, 1000);
+  EXPECT_EQ(s.host.tones()[1].milliseconds, 90);
+  EXPECT_EQ(s.host.runEndedCalls(), 0);
+  EXPECT_EQ(s.host.result().kind, RunEndKind::running);
   RunResult result;
   result.kind = RunEndKind::breakStop;
   result.endStatus = 3;
   s.host.runEnded(result, s.console.screen);
-  EXPECT_TRUE(s.host.runEndedCalled());
+  EXPECT_EQ(s.host.runEndedCalls(), 1);
   EXPECT_EQ(s.host.result().kind, RunEndKind::breakStop);
+}
+
+TEST(ScriptHost, KeysAddedLaterFollowInTurn) {
+  ScriptConsole s("\"A\"");
+  s.host.type("BC");
+  ScriptItem arrow;
+  arrow.keys.push_back({ScriptKey::Kind::scanCode, 72});
+  s.host.add(arrow);
+  EXPECT_EQ(s.host.itemsLeft(), 4u);
+  EXPECT_EQ(pollKey(s.console), "A");
+  EXPECT_EQ(pollKey(s.console), "B");
+  EXPECT_TRUE(s.console.keys.empty()) << "one typed character an item";
+  EXPECT_EQ(pollKey(s.console), "C");
+  EXPECT_EQ(pollKey(s.console), up);
+}
+
+// What polls and reads find once the script is used up, for each way it can end.
+TEST(ScriptHost, TheEndOfTheScript) {
+  ScriptConsole exhausted("\"a\"");
+  EXPECT_EQ(pollKey(exhausted.console), "a");
+  EXPECT_THROW(pollKey(exhausted.console), KeySourceExhausted);
+
+  ScriptConsole closed("\"a\" <idle 2>");
+  closed.host.endWith(ScriptEnd::closed);
+  EXPECT_EQ(waitForKey(closed.console), "a");
+  EXPECT_THROW(waitForKey(closed.console), HostEndsRun) << "through the idle item to the end";
+  EXPECT_THROW(pollKey(closed.console), HostEndsRun);
+
+  ScriptConsole idle("<idle 2> \"a\"");
+  idle.host.endWith(ScriptEnd::idle);
+  EXPECT_EQ(waitForKey(idle.console), "a");
+  for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(pollKey(idle.console), "");
+  EXPECT_THROW(waitForKey(idle.console), KeySourceExhausted) << "a read that would wait for ever";
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include "console/screen_image.h"
 #include "editor/program.h"
 #include "geometry/redraw.h"
+#include "host/files/memory_file_system.h"
 #include "host/script/key_script.h"
 #include "host/script/script_host.h"
 #include "host/shape/tool_error.h"
 #include "shape/shape_support.h"
-#include "support/test_host.h"
 
 namespace zorv::shape {
 namespace {
@@ -26,7 +26,7 @@ using test::bytesOf;
 
 struct ProgramRun {
   std::unique_ptr<script::ScriptHost> host;
-  std::unique_ptr<zorv::test::MemoryFileSystem> files;
+  std::unique_ptr<MemoryFileSystem> files;
   std::unique_ptr<Console> console;
   std::unique_ptr<DrawingState> state;
   RunResult result;
@@ -37,7 +37,7 @@ ProgramRun runProgramWith(const VariantProfile& profile, const std::vector<std::
                           const std::string& keys) {
   ProgramRun run;
   run.host = std::make_unique<script::ScriptHost>(script::parseKeyScript(keys));
-  run.files = std::make_unique<zorv::test::MemoryFileSystem>();
+  run.files = std::make_unique<MemoryFileSystem>();
   run.files->files["FIG.SHP"] = figure;
   run.console = std::make_unique<Console>(profile.graphicsMode, *run.host, *run.files);
   run.state = std::make_unique<DrawingState>();

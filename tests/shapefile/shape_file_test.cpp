@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "support/faulty_file_system.h"
+#include "support/test_host.h"
 
 namespace zorv {
 namespace {
@@ -17,25 +17,14 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-class CollectingOutput : public OutputFile {
+// Keeps the size of each write too: the writer hands out whole blocks.
+class CollectingOutput : public MemoryOutputFile {
 public:
   void write(std::span<const std::uint8_t> block) override {
     blockSizes.push_back(block.size());
-    bytes.insert(bytes.end(), block.begin(), block.end());
+    MemoryOutputFile::write(block);
   }
-  void commit() override {}
-  Bytes bytes;
   std::vector<std::size_t> blockSizes;
-};
-
-class BytesInput : public InputFile {
-public:
-  explicit BytesInput(Bytes bytes) : bytes_(std::move(bytes)) {}
-  int readByte() override { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
-  std::size_t position_ = 0;
-
-private:
-  Bytes bytes_;
 };
 
 Bytes written(const DrawingState& state, const VariantProfile& profile) {
@@ -47,7 +36,7 @@ Bytes written(const DrawingState& state, const VariantProfile& profile) {
 }
 
 void read(const Bytes& bytes, DrawingState& state, const VariantProfile& profile) {
-  BytesInput input(bytes);
+  MemoryInputFile input(bytes);
   ShapeFileSource source(input);
   readShapeFile(source, state, profile);
 }
@@ -350,17 +339,17 @@ TEST(ShapeFileRead, WithoutEndByteToThePhysicalEnd) {
 TEST(ShapeFileRead, NothingAfterTheLastRecordIsRead) {
   Bytes bytes = bytesOf("1 0 1 2 3 ");
   bytes.resize(4 << 20, 'x');
-  BytesInput input(bytes);
+  MemoryInputFile input(bytes);
   ShapeFileSource source(input);
   DrawingState state;
   initDrawingState(state);
   readShapeFile(source, state, colourProfile);
   EXPECT_EQ(state.points[1].z, Single(3));
-  EXPECT_LT(input.position_, 64u);
+  EXPECT_LT(input.position(), 64u);
 }
 
 TEST(ShapeFileSource, EndComesAgainAfterTheEndByte) {
-  BytesInput input(bytesOf("A\x1a" "B"));
+  MemoryInputFile input(bytesOf("A\x1a" "B"));
   ShapeFileSource source(input);
   EXPECT_EQ(source.next(), 'A');
   source.giveBack();
@@ -369,7 +358,7 @@ TEST(ShapeFileSource, EndComesAgainAfterTheEndByte) {
   EXPECT_EQ(source.next(), CharacterSource::end);
   source.giveBack();
   EXPECT_EQ(source.next(), CharacterSource::end);
-  EXPECT_EQ(input.position_, 2u);
+  EXPECT_EQ(input.position(), 2u);
 }
 
 // The write command and the rescue both save through saveFigure: an old file is replaced only
@@ -378,7 +367,7 @@ TEST(SaveFigure, ReplacesOnlyWhenAskedAndNeverWithAFailedFile) {
   DrawingState state;
   initDrawingState(state);
   setSlot(state, 1, 2, 4, 5, 6);
-  test::FaultyFileSystem files;
+  MemoryFileSystem files;
   const Bytes old = bytesOf("old");
   files.files["OLD.SHP"] = old;
   const auto failureSaving = [&](const char* name, ExistingFile existing) {
