@@ -7,6 +7,7 @@
 # With --check nothing is written: exit 1 when a picture differs from what its keys give now.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 check=no
 if [ "${1:-}" = --check ]; then check=yes; shift; fi
 replay="${1:-build/release}/zorv-replay"
@@ -26,7 +27,7 @@ picture() {
   fi
   if [ "$check" = yes ]; then
     if ! compare -metric AE "docs/$name.png" "$out" null: 2>/dev/null; then
-      echo "docs/$name.png is out of date: run scripts/make_pictures.sh"
+      echo "docs/$name.png is out of date: run scripts/make_pictures.sh" >&2
       return 1
     fi
   else
