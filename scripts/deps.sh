@@ -96,7 +96,7 @@ zorv_debian_mirror() {
         return suite ~ /^(stable|testing|unstable|sid|oldstable|oldoldstable|buster|bullseye|bookworm|trixie|forky|duke)$/
       }
       # One source: type, URIs, suites and components, each a blank-separated list.
-      function consider(types, uris, suites, components,    t, u, s, n, i, j, k, uri) {
+      function consider(types, uris, suites, components,    u, s, n, i, j, uri) {
         if (!(" " types " " ~ / deb /) || !(" " components " " ~ / main /)) return
         n = split(uris, u, " ")
         split(suites, s, " ")
@@ -114,7 +114,7 @@ zorv_debian_mirror() {
       }
       function flush() {
         if (types != "" && tolower(enabled) != "no") consider(types, uris, suites, components)
-        types = uris = suites = components = enabled = field = ""
+        types = uris = suites = components = enabled = ""
       }
       FNR == 1 { flush(); deb822 = FILENAME ~ /\.sources$/ }
       { sub(/\r$/, "") }
@@ -134,9 +134,8 @@ zorv_debian_mirror() {
       }
       /^#/ { next }
       /^[ \t]*$/ { flush(); next }
-      /^[ \t]/ { next }                # a continued field, such as an inline key
       {
-        field = tolower($0); sub(/:.*/, "", field)
+        field = tolower($0); sub(/:.*/, "", field)   # a continued line (blank first) is no field
         value = $0; sub(/^[^:]*:[ \t]*/, "", value)
         if (field == "types") types = value
         else if (field == "uris") uris = value
