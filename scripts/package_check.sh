@@ -97,6 +97,7 @@ else
   cache="$PWD/$build/cache"
   mkdir -p "$cache/debootstrap" "$cache/apt"
   mirror=$(zorv_debian_mirror)
+  echo "debootstrap bookworm from $mirror"
   if findmnt -rn -o TARGET | grep -q "^$root"; then echo "something is mounted under $root" >&2; exit 1; fi
   rm -rf "$root"
   log="$PWD/$build/debootstrap.log"
