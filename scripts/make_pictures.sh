@@ -9,6 +9,7 @@
 # With --check nothing is written: exit 1 when a picture differs from what its keys give now.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 check=no
 if [ "${1:-}" = --check ]; then check=yes; shift; fi
 replay="${1:-build/release}/zorv-replay"
@@ -21,7 +22,7 @@ keep() {
   local made="$1" kept="$2"
   if [ -f "$kept" ] && compare -metric AE "$kept" "$made" null: 2>/dev/null; then return 0; fi
   if [ "$check" = yes ]; then
-    echo "$kept is out of date: run scripts/make_pictures.sh"
+    echo "$kept is out of date: run scripts/make_pictures.sh" >&2
     return 1
   fi
   cp "$made" "$kept"
