@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the suite with the key-script runs and the window tests,
 # the install rules and the Debian package (scripts/package_check.sh), the web page in headless
-# Chromium, a short pass of every fuzz target, then the suite once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer. ZORV_JOBS sets the number of parallel build jobs (default: all cores).
+# Chromium, a short pass of every fuzz target, a build with strict warnings (-Wconversion -Wshadow
+# -Werror), then the suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# ZORV_JOBS sets the number of parallel build jobs (default: all cores).
 # Each stage prints its name and time; the end sums them up and names every test left out and why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -77,5 +78,7 @@ fi
 stage "package check" scripts/package_check.sh
 stage "web page" scripts/web_test.sh build/release
 stage "fuzz" scripts/fuzz.sh 10
+# Every warning of -Wconversion and -Wshadow is an error here; the build is only a check.
+stage "strict build" build_suite strict
 stage "sanitize build" build_suite sanitize
 stage "sanitize tests" test_suite sanitize
