@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "host/common/cp437.h"
+#include "host/common/utf8.h"
 
 namespace zorv::script {
 

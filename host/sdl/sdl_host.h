@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/host.h"
-#include "console/pending_keys.h"
+#include "host/common/pending_keys.h"
 #include "console/screen_image.h"
 #include "host/sdl/frame_output.h"
 #include "host/sdl/window_options.h"

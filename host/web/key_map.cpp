@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/pc_keys.h"
-#include "console/utf8.h"
+#include "host/common/cp437.h"
+#include "host/common/pc_keys.h"
+#include "host/common/utf8.h"
 
 namespace zorv::web {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/host.h"
-#include "console/pending_keys.h"
+#include "host/common/pending_keys.h"
 #include "console/screen_image.h"
 #include "host/web/key_map.h"
 

@@ -1,4 +1,4 @@
-#include "console/pending_keys.h"
+#include "host/common/pending_keys.h"
 
 #include <gtest/gtest.h>
 
