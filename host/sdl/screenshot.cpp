@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/image/screen_picture.h"
+#include "host/image/png_writer.h"
 
 namespace zorv::sdl {
 

@@ -12,7 +12,7 @@
 
 #include "console/host.h"
 #include "host/common/pending_keys.h"
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/sdl/frame_output.h"
 #include "host/sdl/window_options.h"
 #include "host/sdl/window_title.h"

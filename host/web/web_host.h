@@ -10,7 +10,7 @@
 
 #include "console/host.h"
 #include "host/common/pending_keys.h"
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/web/key_map.h"
 
 namespace zorv::web {
