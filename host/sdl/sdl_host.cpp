@@ -201,31 +201,14 @@ void SdlHost::handle(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
-      const KeyDown down = mapKeyDown(key.scancode, key.sym, modifiersFromSdl(key.mod));
-      dropNextText_ = down.result != KeyDownResult::fromText;
-      if (event.key.repeat == 0 && !isModifierKey(key.scancode) && down.result != KeyDownResult::toggleFullScreen &&
-          down.result != KeyDownResult::screenshot)
+      const KeyPress down = mapKeyDown(key.scancode, key.sym, modifiersFromSdl(key.mod));
+      dropNextText_ = down.kind != KeyPress::Kind::fromText;
+      if (event.key.repeat == 0 && !isModifierKey(key.scancode) && down.kind != KeyPress::Kind::toggleFullScreen &&
+          down.kind != KeyPress::Kind::screenshot)
         anyKeyPressed_ = true;
-      switch (down.result) {
-        case KeyDownResult::character:
-          pending_.pushCharacter(down.code);
-          break;
-        case KeyDownResult::scanCode:
-          pending_.pushScanCode(down.code);
-          break;
-        case KeyDownResult::breakRequest:
-          pending_.pushBreakRequest();
-          break;
-        case KeyDownResult::toggleFullScreen:
-          if (event.key.repeat == 0) toggleFullScreen();
-          break;
-        case KeyDownResult::screenshot:
-          if (event.key.repeat == 0) takeScreenshot();
-          break;
-        case KeyDownResult::fromText:
-        case KeyDownResult::ignored:
-          break;
-      }
+      pending_.push(down);
+      if (down.kind == KeyPress::Kind::toggleFullScreen && event.key.repeat == 0) toggleFullScreen();
+      if (down.kind == KeyPress::Kind::screenshot && event.key.repeat == 0) takeScreenshot();
       break;
     }
     case SDL_TEXTINPUT:
@@ -233,7 +216,7 @@ void SdlHost::handle(const SDL_Event& event) {
         dropNextText_ = false;
         break;
       }
-      for (std::uint8_t code : mapTextInput(event.text.text)) pending_.pushCharacter(code);
+      for (std::uint8_t code : mapTextInput(event.text.text)) pending_.push(KeyPress::character(code));
       break;
     default:
       break;

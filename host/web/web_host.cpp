@@ -31,18 +31,13 @@ double nextWake(double time) { return static_cast<double>(blinkPhase(time) + 1) 
 
 }  // namespace
 
-KeyResult WebHost::keyDown(std::string_view physical, std::string_view typed, KeyModifiers modifiers, bool repeat) {
+KeyPress::Kind WebHost::keyDown(std::string_view physical, std::string_view typed, KeyModifiers modifiers,
+                                bool repeat) {
   const KeyPress press = mapKey(physical, typed, modifiers);
-  if (!repeat && press.result != KeyResult::toggleFullScreen && press.result != KeyResult::ignored)
+  if (!repeat && press.kind != KeyPress::Kind::toggleFullScreen && press.kind != KeyPress::Kind::none)
     anyKeyPressed_ = true;
-  switch (press.result) {
-    case KeyResult::character: pending_.pushCharacter(press.code); break;
-    case KeyResult::scanCode: pending_.pushScanCode(press.code); break;
-    case KeyResult::breakRequest: pending_.pushBreakRequest(); break;
-    case KeyResult::toggleFullScreen:
-    case KeyResult::ignored: break;
-  }
-  return press.result;
+  pending_.push(press);
+  return press.kind;
 }
 
 void WebHost::requestNewRun() {

@@ -19,7 +19,7 @@ class WebHost final : public Host {
 public:
   // A key press from the page, and what it became: anything but ignored is the program's (or the
   // page's, for F11), and the browser must not act on it as well.
-  KeyResult keyDown(std::string_view physical, std::string_view typed, KeyModifiers modifiers, bool repeat);
+  KeyPress::Kind keyDown(std::string_view physical, std::string_view typed, KeyModifiers modifiers, bool repeat);
   // The page's button: end the final screen and start a new run (nothing while a run goes on).
   void requestNewRun();
   std::size_t keysWaiting() const { return pending_.size(); }

@@ -24,11 +24,11 @@ constexpr Modifiers altShift{.shift = true, .alt = true};
 constexpr Modifiers altCtrl{.ctrl = true, .alt = true};
 constexpr Modifiers all{.shift = true, .ctrl = true, .alt = true};
 
-Reads readsOf(Code code) {
+Reads readsOf(KeyPress code) {
   switch (code.kind) {
-    case Code::character: return {code.code};
-    case Code::scanCode: return {0, code.code};
-    case Code::none: break;
+    case KeyPress::Kind::character: return {code.code};
+    case KeyPress::Kind::scanCode: return {0, code.code};
+    default: break;
   }
   return {};
 }
@@ -105,10 +105,10 @@ TEST(PcKeys, EveryKeypadKeyWithAndWithoutNumLock) {
 }
 
 TEST(PcKeys, ChordsOfKeysThePcHasNoCodeFor) {
-  EXPECT_EQ(chordCode(-1, U'\u00E9', alt), Code{});  // a letter of another layout, not A to Z
-  EXPECT_EQ(chordCode(-1, std::nullopt, alt), Code{});
-  EXPECT_EQ(chordCode(26, U'x', ctrl), Code{});
-  EXPECT_EQ(chordCode(2, std::nullopt, alt), (Code{Code::scanCode, 46}));  // the letter's place alone
+  EXPECT_EQ(chordCode(-1, U'\u00E9', alt), KeyPress{});  // a letter of another layout, not A to Z
+  EXPECT_EQ(chordCode(-1, std::nullopt, alt), KeyPress{});
+  EXPECT_EQ(chordCode(26, U'x', ctrl), KeyPress{});
+  EXPECT_EQ(chordCode(2, std::nullopt, alt), KeyPress::scanCode(46));  // the letter's place alone
 }
 
 }  // namespace
