@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "console/errors.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "host/image/monitor_look.h"
@@ -25,18 +24,13 @@ namespace {
 constexpr int defaultWidth = 960;  // logical pixels; a 4:3 window
 constexpr int defaultHeight = 720;
 
-// The adapter toggles its cursor every 8 frames of 60 Hz; the drawing cursor keeps the same beat.
-constexpr std::uint64_t blinkHalfPeriodMs = 133;
-
 constexpr int audioRate = 44100;
 constexpr std::int16_t toneAmplitude = 4000;
 // The device plays its last buffer after the queue runs dry; it is closed only after that.
-constexpr std::uint64_t audioTailMs = 150;
+constexpr Millis audioTailMs = 150;
 
 // As early as this program can take the time; the start-up report counts from here.
 const auto programStart = std::chrono::steady_clock::now();
-
-std::uint64_t now() { return SDL_GetTicks64(); }
 
 bool isModifierKey(int scancode) {
   return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_CAPSLOCK ||
@@ -177,12 +171,12 @@ SdlHost::~SdlHost() {
 void SdlHost::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      closeRequested_ = true;
+      requestEnd();
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          closeRequested_ = true;
+          requestEnd();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           dropNextText_ = false;
@@ -195,7 +189,7 @@ void SdlHost::handle(const SDL_Event& event) {
           break;  // the picture is as it was
         default:
           // Shown, exposed, resized, restored: the picture has to be drawn again.
-          redrawNeeded_ = true;
+          requestRedraw();
           break;
       }
       break;
@@ -205,8 +199,8 @@ void SdlHost::handle(const SDL_Event& event) {
       dropNextText_ = down.kind != KeyPress::Kind::fromText;
       if (event.key.repeat == 0 && !isModifierKey(key.scancode) && down.kind != KeyPress::Kind::toggleFullScreen &&
           down.kind != KeyPress::Kind::screenshot)
-        anyKeyPressed_ = true;
-      pending_.push(down);
+        endFinalScreen();
+      pendingKeys().push(down);
       if (down.kind == KeyPress::Kind::toggleFullScreen && event.key.repeat == 0) toggleFullScreen();
       if (down.kind == KeyPress::Kind::screenshot && event.key.repeat == 0) takeScreenshot();
       break;
@@ -216,139 +210,37 @@ void SdlHost::handle(const SDL_Event& event) {
         dropNextText_ = false;
         break;
       }
-      for (std::uint8_t code : mapTextInput(event.text.text)) pending_.push(KeyPress::character(code));
+      for (std::uint8_t code : mapTextInput(event.text.text)) pendingKeys().push(KeyPress::character(code));
       break;
     default:
       break;
   }
 }
 
-void SdlHost::drainEvents() {
+void SdlHost::takeEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
+  if (quitSignalReceived() != 0) requestEnd();
   refreshTitle();
 }
 
-void SdlHost::waitForEventUntil(std::uint64_t deadline) {
-  const std::uint64_t start = now();
-  if (deadline <= start) return;
-  const auto timeout = static_cast<int>(std::min<std::uint64_t>(deadline - start, 1000));
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeout)) {
-    handle(event);
-    drainEvents();
-  } else {
-    refreshTitle();
+// A tone that ends wakes the host too, to close the sound device.
+void SdlHost::waitUntil(Millis deadline) {
+  if (audioDevice_ != 0) deadline = std::min(deadline, audioEnds_ + audioTailMs);
+  const Millis start = now();
+  if (deadline > start) {
+    const auto timeout = static_cast<int>(std::min(deadline - start, PacedHost::restingWakeMs));
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout)) handle(event);
   }
-}
-
-void SdlHost::deliverKeys(KeyBuffer& keys) {
-  if (pending_.deliver(keys)) frameForced_ = true;
-}
-
-bool SdlHost::endRequested() const { return closeRequested_ || quitSignalReceived() != 0; }
-
-void SdlHost::endIfClosed() const {
-  if (endRequested()) throw HostEndsRun{};
-}
-
-void SdlHost::pumpKeys(KeyBuffer& keys) {
-  drainEvents();
-  endIfClosed();
-  deliverKeys(keys);
-}
-
-// ---- frames ----
-//
-// A frame is due when a key was taken (its effect shows at once), when the window needs its
-// picture again, or when the blink phase changes. On a graphics screen whose polling loop
-// empties the buffer after each poll (the edit loop), the cursor pixel is set during the poll
-// and put back before the flush: "on" frames are shown from the poll, "off" frames from the
-// flush, so the cursor blinks at a steady rate and is never missing from every frame.
-
-bool SdlHost::blinkOn(std::uint64_t time) { return (time / blinkHalfPeriodMs) % 2 == 0; }
-
-bool SdlHost::frameDue(std::uint64_t time) const {
-  return frameForced_ || redrawNeeded_ || time / blinkHalfPeriodMs != checkedBlinkPhase_;
-}
-
-// With nothing blinking, only a key, a window event or the end of a tone wakes the host (and,
-// lest a lost wake-up keep it asleep for good, a second's time-out, which also ends the title's
-// notices in time).
-std::uint64_t SdlHost::nextWake(std::uint64_t time, bool blinking) const {
-  std::uint64_t wake = blinking ? (time / blinkHalfPeriodMs + 1) * blinkHalfPeriodMs : time + 1000;
-  if (audioDevice_ != 0) wake = std::min(wake, audioEnds_ + audioTailMs);
-  return wake;
-}
-
-namespace {
-
-// Whether a waiting read has a cursor to blink: only the text cursor, unless hidden. (The drawing
-// cursor blinks around the edit loop's polls, which wake at every blink edge.)
-bool textCursorBlinks(const ScreenState& screen) {
-  return screen.mode() == ScreenMode::textMode && screen.cursorShape() != TextCursorShape::hidden;
-}
-
-}  // namespace
-
-void SdlHost::pollFoundNothing(const ScreenState& screen) {
-  waitAfterEmptyPoll(screen);
-  // What came while the frame was shown is the next poll's too.
-  drainEvents();
-  pending_.keepForNextPoll();
-}
-
-void SdlHost::waitAfterEmptyPoll(const ScreenState& screen) {
-  drainEvents();
-  endIfClosed();
-  if (!pending_.empty()) return;  // the next poll takes them
-  const bool flushFollows = pending_.pollWaits();
-  const bool text = screen.mode() == ScreenMode::textMode;
-  auto showFromHere = [&](std::uint64_t time) { return text || !flushFollows || blinkOn(time); };
-
-  std::uint64_t time = now();
-  if (frameDue(time)) {
-    if (!showFromHere(time)) return;  // the flush right after shows this frame
-    showFrame(screen, text && blinkOn(time), time);
-  }
-  waitForEventUntil(nextWake(time, true));
+  takeEvents();
   closeAudioWhenDone(now());
-  if (!pending_.empty() || endRequested()) return;
-  time = now();
-  if (frameDue(time) && showFromHere(time)) showFrame(screen, text && blinkOn(time), time);
 }
 
-void SdlHost::beforeFlush(KeyBuffer& keys, const ScreenState& screen) {
-  // Keys that came while the poll slept are the next poll's, as they would be on a machine
-  // that ran passes all that time; those typed since the poll returned are discarded by the
-  // flush like the keyboard's, all but a break request, which stays for the next read.
-  drainEvents();
-  if (!pending_.beforeFlush(keys)) return;  // the poll took a key; its effect is shown after the command
-  const std::uint64_t time = now();
-  if (screen.mode() != ScreenMode::textMode && frameDue(time) && !blinkOn(time)) showFrame(screen, false, time);
-}
+Millis SdlHost::now() { return static_cast<Millis>(SDL_GetTicks64()); }
 
-void SdlHost::waitForKey(const ScreenState& screen) {
-  for (;;) {
-    drainEvents();
-    endIfClosed();
-    if (!pending_.empty()) return;
-    const std::uint64_t time = now();
-    if (frameDue(time)) showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
-    waitForEventUntil(nextWake(time, textCursorBlinks(screen)));
-    closeAudioWhenDone(now());
-  }
-}
-
-// Only the rows written since the last frame are converted, and only the pixels that changed
-// are sent; with nothing changed nothing is drawn.
-void SdlHost::showFrame(const ScreenState& screen, bool textCursorShown, std::uint64_t time) {
-  const ImageRect changed = picture_.update(screen, textCursorShown);
-  checkedBlinkPhase_ = time / blinkHalfPeriodMs;
-  frameForced_ = false;
-  if (changed.empty() && !redrawNeeded_) return;
-  output_->show(shownImage(changed), changed, redrawNeeded_);
-  redrawNeeded_ = false;
+void SdlHost::present(const ScreenImage& image, ImageRect changed, bool whole) {
+  output_->show(shownImage(image, changed), changed, whole);
   if (reportStartup_) {
     reportStartup_ = false;
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - programStart;
@@ -359,8 +251,7 @@ void SdlHost::showFrame(const ScreenState& screen, bool textCursorShown, std::ui
 }
 
 // The picture in the monitor's look; only the part that changed is recoloured.
-const ScreenImage& SdlHost::shownImage(ImageRect changed) {
-  const ScreenImage& picture = picture_.image();
+const ScreenImage& SdlHost::shownImage(const ScreenImage& picture, ImageRect changed) {
   if (options_.monitor == image::MonitorLook::colour) return picture;
   if (looked_.width != picture.width || looked_.height != picture.height) {
     looked_ = picture;
@@ -376,8 +267,8 @@ const ScreenImage& SdlHost::shownImage(ImageRect changed) {
 }
 
 void SdlHost::takeScreenshot() {
-  if (picture_.image().rgb.empty()) return;  // nothing shown yet
-  const ScreenImage& shown = options_.monitor == image::MonitorLook::colour ? picture_.image() : looked_;
+  if (picture().rgb.empty()) return;  // nothing shown yet
+  const ScreenImage& shown = options_.monitor == image::MonitorLook::colour ? picture() : looked_;
   const ScreenshotResult shot = saveScreenshot(shown, options_.directory, buildName_, std::time(nullptr));
   title_.showNotice(shot.saved ? "saved " + shot.name : "screenshot not saved: " + shot.problem, now());
   if (!shot.saved) std::fprintf(stderr, "%s: screenshot not saved: %s\n", buildName_.c_str(), shot.problem.c_str());
@@ -395,7 +286,7 @@ void SdlHost::refreshTitle() {
 void SdlHost::toggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  redrawNeeded_ = true;
+  requestRedraw();
 }
 
 // ---- sound ----
@@ -432,12 +323,12 @@ void SdlHost::tone(int hertz, int milliseconds) {
   }
   SDL_QueueAudio(audioDevice_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
   SDL_PauseAudioDevice(audioDevice_, 0);
-  const std::uint64_t queuedMs = std::uint64_t{SDL_GetQueuedAudioSize(audioDevice_)} * 1000 /
-                                 (static_cast<std::uint64_t>(audioRate_) * sizeof(std::int16_t));
+  const auto queuedMs = static_cast<Millis>(std::uint64_t{SDL_GetQueuedAudioSize(audioDevice_)} * 1000 /
+                                            (static_cast<std::uint64_t>(audioRate_) * sizeof(std::int16_t)));
   audioEnds_ = now() + queuedMs;
 }
 
-void SdlHost::closeAudioWhenDone(std::uint64_t time) {
+void SdlHost::closeAudioWhenDone(Millis time) {
   if (audioDevice_ == 0 || time < audioEnds_ + audioTailMs || SDL_GetQueuedAudioSize(audioDevice_) != 0) return;
   SDL_CloseAudioDevice(audioDevice_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -455,27 +346,13 @@ void SdlHost::runEnded(const RunResult& result, const ScreenState& screen) {
     return;
   }
   if (result.kind != RunEndKind::error && result.kind != RunEndKind::breakStop) return;
-  std::string message = result.message;
-  if (message.empty())
-    message = result.kind == RunEndKind::breakStop ? std::string("*Break*")
-                                                   : std::string(errorMessage(result.errorCode.value_or(0)));
-  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "%s\n", result.message.c_str());
   if (!result.rescue.empty()) std::fprintf(stderr, "%s\n", result.rescue.c_str());
   std::fflush(stderr);
 
   // The final screen stays, message included, until a key or the close button.
-  drainEvents();
-  pending_.clear();
-  anyKeyPressed_ = false;
-  redrawNeeded_ = true;
-  for (;;) {
-    drainEvents();
-    if (endRequested() || anyKeyPressed_) return;
-    const std::uint64_t time = now();
-    if (frameDue(time)) showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
-    waitForEventUntil(nextWake(time, textCursorBlinks(screen)));
-    closeAudioWhenDone(now());
-  }
+  requestRedraw();
+  holdFinalScreen(screen);
 }
 
 }  // namespace zorv::sdl
