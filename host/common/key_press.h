@@ -1,13 +1,23 @@
 #pragma once
 // What one key press becomes, whichever host saw it: a key for the program (a character, NUL and
-// a scan code, or a break request), a key the host keeps for itself, or nothing. The key tables,
-// the keys a host holds for the next poll and the key scripts all speak it.
+// a scan code, or a break request), a key the host keeps for itself, or nothing; and the
+// modifiers held with it. The key tables, the keys a host holds for the next poll and the key
+// scripts all speak it.
 
 #include <cstdint>
 
 namespace zorv {
 
 class KeyBuffer;
+
+// The modifiers held with a key, as the host reads them from its platform.
+struct KeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;       // the window counts left Alt only: right Alt is AltGr on many layouts
+  bool altGraph = false;  // the layout's third level, where the platform tells it apart (the page)
+  bool numLock = false;   // where the platform leaves the keypad to the host (the window)
+};
 
 struct KeyPress {
   enum class Kind : std::uint8_t {

@@ -102,7 +102,7 @@ constexpr std::array<CtrlKey, 6> ctrlKeys{{
 
 }  // namespace
 
-KeyPress keyCode(Key key, Modifiers modifiers) {
+KeyPress keyCode(Key key, KeyModifiers modifiers) {
   const KeyCodes& codes = keyCodes[static_cast<std::size_t>(key)];
   if (modifiers.alt) return codes.alt;
   if (modifiers.ctrl) return codes.ctrl;
@@ -110,15 +110,15 @@ KeyPress keyCode(Key key, Modifiers modifiers) {
   return codes.plain;
 }
 
-KeyPress keypadCode(KeypadKey key, Modifiers modifiers, bool numLock) {
+KeyPress keypadCode(KeypadKey key, KeyModifiers modifiers) {
   const KeypadCodes& codes = keypadCodes[static_cast<std::size_t>(key)];
   if (modifiers.alt) return codes.alt;
   if (modifiers.ctrl) return codes.ctrl;
-  const bool typing = codes.cursor.kind == KeyPress::Kind::none || numLock != modifiers.shift;
+  const bool typing = codes.cursor.kind == KeyPress::Kind::none || modifiers.numLock != modifiers.shift;
   return typing ? character(codes.typed) : codes.cursor;
 }
 
-KeyPress chordCode(int letter, std::optional<char32_t> typed, Modifiers modifiers) {
+KeyPress chordCode(int letter, std::optional<char32_t> typed, KeyModifiers modifiers) {
   const bool isLetter = letter >= 0 && letter < 26;
   if (modifiers.alt) {
     if (isLetter) return scanCode(letterScanCodes[static_cast<std::size_t>(letter)]);

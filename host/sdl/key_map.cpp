@@ -105,13 +105,12 @@ KeyPress mapKeyDown(int scancode, int keycode, KeyModifiers modifiers) {
     return modifiers.ctrl ? KeyPress::breakRequest() : KeyPress{};
   }
 
-  const pcKeys::Modifiers pc{modifiers.shift, modifiers.ctrl, modifiers.alt};
   for (const NamedKey& key : namedKeys) {
-    if (scancode == key.scancode) return pcKeys::keyCode(key.key, pc);
+    if (scancode == key.scancode) return pcKeys::keyCode(key.key, modifiers);
   }
   for (const KeypadScancode& key : keypadKeys) {
     if (scancode != key.scancode) continue;
-    const KeyPress code = pcKeys::keypadCode(key.key, pc, modifiers.numLock);
+    const KeyPress code = pcKeys::keypadCode(key.key, modifiers);
     // The point types the layout's decimal sign, a comma in some: its text event brings it.
     if (key.key == pcKeys::KeypadKey::point && code.kind == KeyPress::Kind::character) return fromText;
     return code;
@@ -121,7 +120,7 @@ KeyPress mapKeyDown(int scancode, int keycode, KeyModifiers modifiers) {
     if (scancode == SDL_SCANCODE_SPACE) return KeyPress::character(' ');
     const std::optional<char32_t> typed =
         keycode > 0 ? std::optional<char32_t>(static_cast<char32_t>(keycode)) : std::nullopt;
-    return pcKeys::chordCode(letterIndex(scancode, keycode), typed, pc);
+    return pcKeys::chordCode(letterIndex(scancode, keycode), typed, modifiers);
   }
   return fromText;
 }

@@ -15,14 +15,8 @@
 
 namespace zorv::sdl {
 
-struct KeyModifiers {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;      // left Alt only: right Alt is AltGr on many layouts and types characters
-  bool numLock = false;
-};
-
-// SDL's modifier bits (SDL_Keymod) as KeyModifiers. Ctrl and Alt held together count as AltGr.
+// SDL's modifier bits (SDL_Keymod) as KeyModifiers, Alt as left Alt. Ctrl and Alt held together
+// count as AltGr: neither is set then, as the key types a character.
 KeyModifiers modifiersFromSdl(unsigned sdlModifiers);
 
 // scancode: SDL_Scancode (the physical key); keycode: SDL_Keycode (the key in the layout). A

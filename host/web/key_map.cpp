@@ -121,30 +121,30 @@ KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers 
     modifiers.alt = false;
   }
 
-  const pcKeys::Modifiers pc{modifiers.shift, modifiers.ctrl, modifiers.alt};
+  modifiers.numLock = false;  // the browser has applied it
   const std::optional<char32_t> text = singleCharacter(typed);
   for (const KeypadName& key : keypadKeys) {
     if (physical != key.physical) continue;
-    if (modifiers.ctrl || modifiers.alt) return pcKeys::keypadCode(key.key, pc, false);
+    if (modifiers.ctrl || modifiers.alt) return pcKeys::keypadCode(key.key, modifiers);
     // The browser has applied Num Lock and Shift: a key that types brings its character (the
     // layout's decimal sign for the point), any other is the cursor key.
     if (text) break;
-    return pcKeys::keypadCode(key.key, {}, false);
+    return pcKeys::keypadCode(key.key, {});
   }
   for (const NamedKey& key : typedKeys) {
-    if (typed == key.name) return pcKeys::keyCode(key.key, pc);
+    if (typed == key.name) return pcKeys::keyCode(key.key, modifiers);
   }
   for (const NamedKey& key : functionKeys) {
-    if (physical == key.name) return pcKeys::keyCode(key.key, pc);
+    if (physical == key.name) return pcKeys::keyCode(key.key, modifiers);
   }
 
   if (modifiers.alt || modifiers.ctrl) {
     if (physical == "Space") return KeyPress::character(' ');
     const int letter = letterIndex(physical, text);
-    const KeyPress chord = pcKeys::chordCode(letter, text, pc);
+    const KeyPress chord = pcKeys::chordCode(letter, text, modifiers);
     if (chord.kind != KeyPress::Kind::none || letter >= 0) return chord;
     for (const TypingKey& key : typingKeys) {
-      if (physical == key.physical) return pcKeys::chordCode(-1, key.unshifted, pc);
+      if (physical == key.physical) return pcKeys::chordCode(-1, key.unshifted, modifiers);
     }
     return {};
   }

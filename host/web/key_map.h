@@ -10,13 +10,6 @@
 
 namespace zorv::web {
 
-struct KeyModifiers {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-  bool altGraph = false;  // the layout's third level: the key types a character
-};
-
 // physical: KeyboardEvent.code ("KeyA", "ArrowUp", "F5"); typed: KeyboardEvent.key in UTF-8
 // ("a", "é", "ArrowUp", "Enter", "Dead"). A press that gives nothing (KeyPress::Kind::none) is
 // the browser's.
