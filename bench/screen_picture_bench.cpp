@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 
 namespace zorv {
 namespace {

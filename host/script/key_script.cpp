@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "host/common/cp437.h"
+#include "host/common/utf8.h"
 
 namespace zorv::script {
 
@@ -15,11 +15,11 @@ constexpr long maxIdlePolls = 1000000;
 
 struct NamedKey {
   std::string_view name;
-  ScriptKey key;
+  KeyPress key;
 };
 
-constexpr ScriptKey scanKey(std::uint8_t code) { return {ScriptKey::Kind::scanCode, code}; }
-constexpr ScriptKey charKey(std::uint8_t code) { return {ScriptKey::Kind::character, code}; }
+constexpr KeyPress scanKey(std::uint8_t code) { return KeyPress::scanCode(code); }
+constexpr KeyPress charKey(std::uint8_t code) { return KeyPress::character(code); }
 
 constexpr std::array<NamedKey, 31> namedKeys{{
     {"Up", scanKey(72)},         {"Down", scanKey(80)},       {"Left", scanKey(75)},
@@ -91,7 +91,7 @@ public:
         inGroup = false;
         ++pos_;
       } else if (c.value == U'"') {
-        for (ScriptKey key : quoted()) {
+        for (KeyPress key : quoted()) {
           if (inGroup) group.keys.push_back(key);
           else script.items.push_back({{key}, 0});
         }
@@ -127,9 +127,9 @@ private:
     return false;
   }
 
-  std::vector<ScriptKey> quoted() {
+  std::vector<KeyPress> quoted() {
     const Char open = chars_[pos_++];
-    std::vector<ScriptKey> keys;
+    std::vector<KeyPress> keys;
     for (;;) {
       if (pos_ >= chars_.size() || chars_[pos_].value == U'\n')
         throw KeyScriptError(open.line, open.column, "unclosed quote");
@@ -184,7 +184,7 @@ private:
       return {{}, static_cast<int>(n)};
     }
     if (words.size() == 1) {
-      if (name == "Ctrl+Break") return {{{ScriptKey::Kind::breakRequest, 3}}, 0};
+      if (name == "Ctrl+Break") return {{KeyPress::breakRequest()}, 0};
       for (const NamedKey& named : namedKeys)
         if (named.name == name) return {{named.key}, 0};
     }

@@ -13,7 +13,7 @@
 #include "model/variant_profile.h"
 #include "host/files/posix_file_system.h"
 #include "host/files/whole_file.h"
-#include "host/image/screen_picture.h"
+#include "host/image/png_writer.h"
 #include "host/script/key_script.h"
 #include "host/script/replay_options.h"
 #include "host/script/script_host.h"

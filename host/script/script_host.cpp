@@ -8,7 +8,7 @@ namespace zorv::script {
 void ScriptHost::type(std::string_view characters) {
   for (char c : characters) {
     ScriptItem item;
-    item.keys.push_back({ScriptKey::Kind::character, static_cast<std::uint8_t>(c)});
+    item.keys.push_back(KeyPress::character(static_cast<unsigned char>(c)));
     add(std::move(item));
   }
 }
@@ -30,13 +30,7 @@ void ScriptHost::pumpKeys(KeyBuffer& keys) {
     }
     return;
   }
-  for (const ScriptKey& key : item.keys) {
-    switch (key.kind) {
-      case ScriptKey::Kind::character: keys.pushCharacter(key.code); break;
-      case ScriptKey::Kind::scanCode: keys.pushScanCode(key.code); break;
-      case ScriptKey::Kind::breakRequest: keys.requestBreak(); break;
-    }
-  }
+  for (const KeyPress& key : item.keys) deliverKey(key, keys);
   ++next_;
 }
 

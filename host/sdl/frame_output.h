@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/sdl/scaling.h"
 
 struct SDL_Window;

@@ -5,9 +5,9 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/pc_keys.h"
-#include "console/utf8.h"
+#include "host/common/cp437.h"
+#include "host/common/pc_keys.h"
+#include "host/common/utf8.h"
 
 namespace zorv::sdl {
 namespace {
@@ -71,17 +71,6 @@ constexpr std::array<KeypadScancode, 16> keypadKeys{{
     {SDL_SCANCODE_KP_ENTER, pcKeys::KeypadKey::enter},
 }};
 
-constexpr KeyDown character(int code) { return {KeyDownResult::character, static_cast<std::uint8_t>(code)}; }
-
-KeyDown fromPc(pcKeys::Code code) {
-  switch (code.kind) {
-    case pcKeys::Code::character: return character(code.code);
-    case pcKeys::Code::scanCode: return {KeyDownResult::scanCode, code.code};
-    case pcKeys::Code::none: break;
-  }
-  return {};
-}
-
 // 0 to 25 for a letter: from the layout where it has Latin letters, else from the key's place.
 int letterIndex(int scancode, int keycode) {
   if (keycode >= 'a' && keycode <= 'z') return keycode - 'a';
@@ -108,33 +97,32 @@ KeyModifiers modifiersFromSdl(unsigned sdlModifiers) {
   return m;
 }
 
-KeyDown mapKeyDown(int scancode, int keycode, KeyModifiers modifiers) {
-  if (scancode == SDL_SCANCODE_F11) return {KeyDownResult::toggleFullScreen, 0};
-  if (scancode == SDL_SCANCODE_F12) return {KeyDownResult::screenshot, 0};
+KeyPress mapKeyDown(int scancode, int keycode, KeyModifiers modifiers) {
+  constexpr KeyPress fromText{KeyPress::Kind::fromText, 0};
+  if (scancode == SDL_SCANCODE_F11) return {KeyPress::Kind::toggleFullScreen, 0};
+  if (scancode == SDL_SCANCODE_F12) return {KeyPress::Kind::screenshot, 0};
   if (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK) {
-    return modifiers.ctrl ? KeyDown{KeyDownResult::breakRequest, 0} : KeyDown{};
+    return modifiers.ctrl ? KeyPress::breakRequest() : KeyPress{};
   }
 
-  const pcKeys::Modifiers pc{modifiers.shift, modifiers.ctrl, modifiers.alt};
   for (const NamedKey& key : namedKeys) {
-    if (scancode == key.scancode) return fromPc(pcKeys::keyCode(key.key, pc));
+    if (scancode == key.scancode) return pcKeys::keyCode(key.key, modifiers);
   }
   for (const KeypadScancode& key : keypadKeys) {
     if (scancode != key.scancode) continue;
-    const pcKeys::Code code = pcKeys::keypadCode(key.key, pc, modifiers.numLock);
+    const KeyPress code = pcKeys::keypadCode(key.key, modifiers);
     // The point types the layout's decimal sign, a comma in some: its text event brings it.
-    if (key.key == pcKeys::KeypadKey::point && code.kind == pcKeys::Code::character)
-      return {KeyDownResult::fromText, 0};
-    return fromPc(code);
+    if (key.key == pcKeys::KeypadKey::point && code.kind == KeyPress::Kind::character) return fromText;
+    return code;
   }
 
   if (modifiers.alt || modifiers.ctrl) {
-    if (scancode == SDL_SCANCODE_SPACE) return character(' ');
+    if (scancode == SDL_SCANCODE_SPACE) return KeyPress::character(' ');
     const std::optional<char32_t> typed =
         keycode > 0 ? std::optional<char32_t>(static_cast<char32_t>(keycode)) : std::nullopt;
-    return fromPc(pcKeys::chordCode(letterIndex(scancode, keycode), typed, pc));
+    return pcKeys::chordCode(letterIndex(scancode, keycode), typed, modifiers);
   }
-  return {KeyDownResult::fromText, 0};
+  return fromText;
 }
 
 std::vector<std::uint8_t> mapTextInput(std::string_view utf8) {

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 
 namespace zorv::sdl {
 

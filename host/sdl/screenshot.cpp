@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/image/screen_picture.h"
+#include "host/image/png_writer.h"
+#include "host/sdl/sdl_host.h"
 
 namespace zorv::sdl {
 
@@ -35,6 +36,16 @@ ScreenshotResult saveScreenshot(const ScreenImage& image, const std::string& dir
   }
   result.problem = "too many screenshots this second";
   return result;
+}
+
+// F12: the picture as the window shows it.
+void SdlHost::takeScreenshot() {
+  if (picture().rgb.empty()) return;  // nothing shown yet
+  const ScreenImage& shown = options_.monitor == image::MonitorLook::colour ? picture() : looked_;
+  const ScreenshotResult shot = saveScreenshot(shown, options_.directory, buildName_, std::time(nullptr));
+  title_.showNotice(shot.saved ? "saved " + shot.name : "screenshot not saved: " + shot.problem, now());
+  if (!shot.saved) std::fprintf(stderr, "%s: screenshot not saved: %s\n", buildName_.c_str(), shot.problem.c_str());
+  refreshTitle();
 }
 
 }  // namespace zorv::sdl

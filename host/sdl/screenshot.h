@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 
 namespace zorv::sdl {
 

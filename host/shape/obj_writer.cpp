@@ -7,7 +7,7 @@
 #include "console/errors.h"
 #include "console/rounding.h"
 #include "console/screen.h"
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/shape/from_obj.h"
 #include "host/shape/number_texts.h"
 

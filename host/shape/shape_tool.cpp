@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "console/errors.h"
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/image/monitor_look.h"
-#include "host/image/screen_picture.h"
+#include "host/image/png_writer.h"
 #include "host/options/command_line.h"
 #include "host/shape/file_io.h"
 #include "host/shape/from_obj.h"

@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/pc_keys.h"
-#include "console/utf8.h"
+#include "host/common/cp437.h"
+#include "host/common/pc_keys.h"
+#include "host/common/utf8.h"
 
 namespace zorv::web {
 namespace {
@@ -88,17 +88,6 @@ constexpr std::array<TypingKey, 21> typingKeys{{
     {"Comma", ','}, {"Period", '.'}, {"Slash", '/'},
 }};
 
-constexpr KeyPress character(int code) { return {KeyResult::character, static_cast<std::uint8_t>(code)}; }
-
-KeyPress fromPc(pcKeys::Code code) {
-  switch (code.kind) {
-    case pcKeys::Code::character: return character(code.code);
-    case pcKeys::Code::scanCode: return {KeyResult::scanCode, code.code};
-    case pcKeys::Code::none: break;
-  }
-  return {};
-}
-
 // The one character of a UTF-8 text that holds exactly one; none for a key name such as
 // "Enter", "Shift" or "Dead", or malformed bytes.
 std::optional<char32_t> singleCharacter(std::string_view utf8) {
@@ -122,9 +111,9 @@ int letterIndex(std::string_view physical, std::optional<char32_t> typed) {
 }  // namespace
 
 KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers modifiers) {
-  if (physical == "F11") return {KeyResult::toggleFullScreen, 0};
+  if (physical == "F11") return {KeyPress::Kind::toggleFullScreen, 0};
   if (physical == "Pause" || physical == "ScrollLock" || typed == "Cancel") {
-    return modifiers.ctrl ? KeyPress{KeyResult::breakRequest, 0} : KeyPress{};
+    return modifiers.ctrl ? KeyPress::breakRequest() : KeyPress{};
   }
   // AltGr as Ctrl and Alt together: the key types a character of the layout.
   if (modifiers.altGraph || (modifiers.ctrl && modifiers.alt)) {
@@ -132,35 +121,35 @@ KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers 
     modifiers.alt = false;
   }
 
-  const pcKeys::Modifiers pc{modifiers.shift, modifiers.ctrl, modifiers.alt};
+  modifiers.numLock = false;  // the browser has applied it
   const std::optional<char32_t> text = singleCharacter(typed);
   for (const KeypadName& key : keypadKeys) {
     if (physical != key.physical) continue;
-    if (modifiers.ctrl || modifiers.alt) return fromPc(pcKeys::keypadCode(key.key, pc, false));
+    if (modifiers.ctrl || modifiers.alt) return pcKeys::keypadCode(key.key, modifiers);
     // The browser has applied Num Lock and Shift: a key that types brings its character (the
     // layout's decimal sign for the point), any other is the cursor key.
     if (text) break;
-    return fromPc(pcKeys::keypadCode(key.key, {}, false));
+    return pcKeys::keypadCode(key.key, {});
   }
   for (const NamedKey& key : typedKeys) {
-    if (typed == key.name) return fromPc(pcKeys::keyCode(key.key, pc));
+    if (typed == key.name) return pcKeys::keyCode(key.key, modifiers);
   }
   for (const NamedKey& key : functionKeys) {
-    if (physical == key.name) return fromPc(pcKeys::keyCode(key.key, pc));
+    if (physical == key.name) return pcKeys::keyCode(key.key, modifiers);
   }
 
   if (modifiers.alt || modifiers.ctrl) {
-    if (physical == "Space") return character(' ');
+    if (physical == "Space") return KeyPress::character(' ');
     const int letter = letterIndex(physical, text);
-    const pcKeys::Code chord = pcKeys::chordCode(letter, text, pc);
-    if (chord.kind != pcKeys::Code::none || letter >= 0) return fromPc(chord);
+    const KeyPress chord = pcKeys::chordCode(letter, text, modifiers);
+    if (chord.kind != KeyPress::Kind::none || letter >= 0) return chord;
     for (const TypingKey& key : typingKeys) {
-      if (physical == key.physical) return fromPc(pcKeys::chordCode(-1, key.unshifted, pc));
+      if (physical == key.physical) return pcKeys::chordCode(-1, key.unshifted, modifiers);
     }
     return {};
   }
   if (!text || *text < 0x20 || *text == 0x7F) return {};  // a key name, or a control code typed as text
-  if (const auto code = cp437FromUnicode(*text)) return character(*code);
+  if (const auto code = cp437FromUnicode(*text)) return KeyPress::character(*code);
   return {};
 }
 

@@ -433,6 +433,11 @@ TEST(FatalStops, DivisionByZeroOnTheDrawingScreen) {
   EXPECT_EQ(r.screen().mode(), ScreenMode::colourGraphics);
   EXPECT_EQ(r.state.cursorZ.value(), -5000.0f);
   expectMessageBetweenEmptyRows(r, "Division by zero");
+  // The hosts show the stop's line from the result alone: it is the line on the screen.
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row) shown = shown || trimRight(r.graphicsRow(row)) == result.message;
+  EXPECT_TRUE(shown && result.message.starts_with("Division by zero at address ")) << result.message;
+  EXPECT_EQ(r.host().result().message, result.message);
 }
 
 TEST(FatalStops, OverflowWhenTheProjectionLeavesTheIntegerRange) {

@@ -111,6 +111,7 @@ TEST(RescueFile, BreakStopInTheFileNameLineSavesTheFigure) {
   r.host().key("\x03");
   const RunResult result = r.run();
   EXPECT_EQ(result.kind, RunEndKind::breakStop);
+  EXPECT_EQ(result.message, "*Break*");
   EXPECT_EQ(rowAfterMessage(r, "*Break*", 1), "Figure saved in RESCUE00.SHP");
   ASSERT_EQ(r.tc->files.files.count("RESCUE00.SHP"), 1u);
   EXPECT_EQ(fileText(r, "RESCUE00.SHP").substr(0, 5), " 3 \r\n");

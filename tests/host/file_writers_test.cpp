@@ -27,9 +27,9 @@
 
 #include "console/errors.h"
 #include "console/file_system.h"
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/files/posix_file_system.h"
-#include "host/image/screen_picture.h"
+#include "host/image/png_writer.h"
 #include "host/script/replay_run.h"
 #include "host/shape/file_io.h"
 #include "host/shape/tool_error.h"

@@ -5,7 +5,7 @@
 namespace zorv::script {
 namespace {
 
-using Kind = ScriptKey::Kind;
+using Kind = KeyPress::Kind;
 
 ScriptItem ch(std::uint8_t code) { return {{{Kind::character, code}}, 0}; }
 ScriptItem sc(std::uint8_t code) { return {{{Kind::scanCode, code}}, 0}; }
@@ -34,7 +34,7 @@ TEST(KeyScript, NamedKeys) {
       {"<Ctrl+PgDn>", sc(118)}, {"<Alt+Enter>", sc(28)},  {"<Enter>", ch(13)},      {"<Esc>", ch(27)},
       {"<Backspace>", ch(8)},  {"<Tab>", ch(9)},         {"<Ctrl+C>", ch(3)},      {"<code 1>", ch(1)},
       {"<code 255>", ch(255)}, {"<scan 0>", sc(0)},      {"<scan 255>", sc(255)},  {"< scan  59 >", sc(59)},
-      {"<Ctrl+Break>", {{{Kind::breakRequest, 3}}, 0}}, {"<idle 7>", {{}, 7}},
+      {"<Ctrl+Break>", {{KeyPress::breakRequest()}, 0}}, {"<idle 7>", {{}, 7}},
   };
   for (const Case& c : cases) {
     const KeyScript script = parseKeyScript(c.text);
@@ -52,8 +52,8 @@ TEST(KeyScript, GroupsCommentsAndWhitespace) {
   EXPECT_EQ(script.items[0], ch(' '));
   EXPECT_EQ(script.items[1], sc(77));
   EXPECT_EQ(script.items[2].keys,
-            (std::vector<ScriptKey>{{Kind::character, 'A'}, {Kind::character, 'B'}, {Kind::scanCode, 72},
-                                    {Kind::breakRequest, 3}}));
+            (std::vector<KeyPress>{{Kind::character, 'A'}, {Kind::character, 'B'}, {Kind::scanCode, 72},
+                                   KeyPress::breakRequest()}));
   EXPECT_EQ(script.items[3], ch('#'));
   EXPECT_EQ(script.items[4], ch(13));
   EXPECT_EQ(script.items[5], sc(83));

@@ -85,7 +85,7 @@ TEST(ScriptHost, KeysAddedLaterFollowInTurn) {
   ScriptConsole s("\"A\"");
   s.host.type("BC");
   ScriptItem arrow;
-  arrow.keys.push_back({ScriptKey::Kind::scanCode, 72});
+  arrow.keys.push_back(KeyPress::scanCode(72));
   s.host.add(arrow);
   EXPECT_EQ(s.host.itemsLeft(), 4u);
   EXPECT_EQ(pollKey(s.console), "A");

@@ -23,18 +23,18 @@ constexpr KeyModifiers ctrl{.ctrl = true};
 constexpr KeyModifiers alt{.alt = true};
 constexpr KeyModifiers numLock{.numLock = true};
 
-KeyDown character(int code) { return {KeyDownResult::character, static_cast<std::uint8_t>(code)}; }
-KeyDown scan(int code) { return {KeyDownResult::scanCode, static_cast<std::uint8_t>(code)}; }
-const KeyDown fromText{KeyDownResult::fromText, 0};
-const KeyDown ignored{KeyDownResult::ignored, 0};
-const KeyDown breakRequest{KeyDownResult::breakRequest, 0};
+KeyPress character(int code) { return {KeyPress::Kind::character, static_cast<std::uint8_t>(code)}; }
+KeyPress scan(int code) { return {KeyPress::Kind::scanCode, static_cast<std::uint8_t>(code)}; }
+const KeyPress fromText{KeyPress::Kind::fromText, 0};
+const KeyPress ignored{KeyPress::Kind::none, 0};
+const KeyPress breakRequest{KeyPress::Kind::breakRequest, 0};
 
 struct Case {
   const char* name;
   int scancode;
   int keycode;
   KeyModifiers modifiers;
-  KeyDown expected;
+  KeyPress expected;
 };
 
 TEST(SdlKeyMap, KeysDecidedAtKeyDown) {
@@ -79,13 +79,13 @@ TEST(SdlKeyMap, KeysDecidedAtKeyDown) {
       {"F1", SDL_SCANCODE_F1, SDLK_F1, none, scan(59)},
       {"F10", SDL_SCANCODE_F10, SDLK_F10, none, scan(68)},
       // F12 too: a screenshot, whatever the modifiers.
-      {"F12", SDL_SCANCODE_F12, SDLK_F12, none, {KeyDownResult::screenshot, 0}},
-      {"Shift+F12", SDL_SCANCODE_F12, SDLK_F12, shift, {KeyDownResult::screenshot, 0}},
-      {"Alt+F12", SDL_SCANCODE_F12, SDLK_F12, alt, {KeyDownResult::screenshot, 0}},
+      {"F12", SDL_SCANCODE_F12, SDLK_F12, none, {KeyPress::Kind::screenshot, 0}},
+      {"Shift+F12", SDL_SCANCODE_F12, SDLK_F12, shift, {KeyPress::Kind::screenshot, 0}},
+      {"Alt+F12", SDL_SCANCODE_F12, SDLK_F12, alt, {KeyPress::Kind::screenshot, 0}},
       {"Shift+F1", SDL_SCANCODE_F1, SDLK_F1, shift, scan(84)},
       {"Ctrl+F1", SDL_SCANCODE_F1, SDLK_F1, ctrl, scan(94)},
       {"Alt+F1", SDL_SCANCODE_F1, SDLK_F1, alt, scan(104)},
-      {"F11", SDL_SCANCODE_F11, SDLK_F11, none, {KeyDownResult::toggleFullScreen, 0}},
+      {"F11", SDL_SCANCODE_F11, SDLK_F11, none, {KeyPress::Kind::toggleFullScreen, 0}},
       // Ctrl and Alt with characters.
       {"Ctrl+A", SDL_SCANCODE_A, SDLK_a, ctrl, character(1)},
       {"Ctrl+C", SDL_SCANCODE_C, SDLK_c, ctrl, character(3)},
@@ -110,18 +110,18 @@ TEST(SdlKeyMap, KeysDecidedAtKeyDown) {
       {"keypad 5, Num Lock off", SDL_SCANCODE_KP_5, SDLK_KP_5, none, scan(76)},
   };
   for (const Case& c : cases) {
-    const KeyDown got = mapKeyDown(c.scancode, c.keycode, c.modifiers);
-    EXPECT_EQ(got.result, c.expected.result) << c.name;
+    const KeyPress got = mapKeyDown(c.scancode, c.keycode, c.modifiers);
+    EXPECT_EQ(got.kind, c.expected.kind) << c.name;
     EXPECT_EQ(int{got.code}, int{c.expected.code}) << c.name;
   }
 }
 
 // What the program receives for a press: the code decided at the key, or the text event's.
-std::vector<std::uint8_t> delivered(KeyDown down, std::string_view text) {
-  switch (down.result) {
-    case KeyDownResult::fromText: return mapTextInput(text);
-    case KeyDownResult::character: return {down.code};
-    case KeyDownResult::scanCode: return {0, down.code};
+std::vector<std::uint8_t> delivered(KeyPress down, std::string_view text) {
+  switch (down.kind) {
+    case KeyPress::Kind::fromText: return mapTextInput(text);
+    case KeyPress::Kind::character: return {down.code};
+    case KeyPress::Kind::scanCode: return {0, down.code};
     default: return {};
   }
 }
@@ -209,7 +209,7 @@ TEST(SdlKeyMap, EveryKeyAsThePcKeyboardGivesIt) {
                   {{.shift = true, .alt = true}, fact.alt},
                   {{.numLock = true}, fact.plain}};
     for (const auto& state : states) {
-      const KeyDown down = mapKeyDown(key->scancode, key->keycode, state.modifiers);
+      const KeyPress down = mapKeyDown(key->scancode, key->keycode, state.modifiers);
       EXPECT_EQ(delivered(down, textOf(*key, state.modifiers.shift)), facts::programReads(state.word))
           << "shift " << state.modifiers.shift << " ctrl " << state.modifiers.ctrl << " alt " << state.modifiers.alt;
     }
@@ -263,7 +263,7 @@ TEST(SdlKeyMap, EveryKeypadKeyWithAndWithoutNumLock) {
                   {{.alt = true, .numLock = true}, fact.alt}};
     for (const auto& state : states) {
       const bool types = !key->cursorKey || state.modifiers.numLock != state.modifiers.shift;
-      const KeyDown down = mapKeyDown(key->scancode, key->keycode, state.modifiers);
+      const KeyPress down = mapKeyDown(key->scancode, key->keycode, state.modifiers);
       EXPECT_EQ(delivered(down, types ? key->typed : ""), facts::programReads(state.word))
           << "shift " << state.modifiers.shift << " ctrl " << state.modifiers.ctrl << " alt "
           << state.modifiers.alt << " Num Lock " << state.modifiers.numLock;
@@ -295,7 +295,7 @@ TEST(SdlKeyMap, ModifierBits) {
   const KeyModifiers both = modifiersFromSdl(KMOD_LCTRL | KMOD_LALT);
   EXPECT_FALSE(both.ctrl);
   EXPECT_FALSE(both.alt);
-  EXPECT_EQ(mapKeyDown(SDL_SCANCODE_Q, SDLK_q, both).result, KeyDownResult::fromText);
+  EXPECT_EQ(mapKeyDown(SDL_SCANCODE_Q, SDLK_q, both).kind, KeyPress::Kind::fromText);
 }
 
 TEST(SdlKeyMap, TextBecomesCodePage437) {

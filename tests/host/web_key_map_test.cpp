@@ -21,11 +21,11 @@ constexpr KeyModifiers alt{.alt = true};
 constexpr KeyModifiers altGraph{.altGraph = true};
 constexpr KeyModifiers ctrlAlt{.ctrl = true, .alt = true};
 
-KeyPress character(int code) { return {KeyResult::character, static_cast<std::uint8_t>(code)}; }
-KeyPress scan(int code) { return {KeyResult::scanCode, static_cast<std::uint8_t>(code)}; }
-const KeyPress ignored{KeyResult::ignored, 0};
-const KeyPress breakRequest{KeyResult::breakRequest, 0};
-const KeyPress fullScreen{KeyResult::toggleFullScreen, 0};
+KeyPress character(int code) { return {KeyPress::Kind::character, static_cast<std::uint8_t>(code)}; }
+KeyPress scan(int code) { return {KeyPress::Kind::scanCode, static_cast<std::uint8_t>(code)}; }
+const KeyPress ignored{KeyPress::Kind::none, 0};
+const KeyPress breakRequest{KeyPress::Kind::breakRequest, 0};
+const KeyPress fullScreen{KeyPress::Kind::toggleFullScreen, 0};
 
 struct Case {
   const char* name;
@@ -111,9 +111,9 @@ TEST(WebKeyMap, KeysAsTheProgramReadsThem) {
 }
 
 std::vector<std::uint8_t> delivered(KeyPress press) {
-  switch (press.result) {
-    case KeyResult::character: return {press.code};
-    case KeyResult::scanCode: return {0, press.code};
+  switch (press.kind) {
+    case KeyPress::Kind::character: return {press.code};
+    case KeyPress::Kind::scanCode: return {0, press.code};
     default: return {};
   }
 }

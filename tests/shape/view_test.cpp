@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "console/console.h"
-#include "console/screen_image.h"
 #include "editor/program.h"
 #include "geometry/redraw.h"
+#include "host/common/screen_picture.h"
 #include "host/files/memory_file_system.h"
 #include "host/script/key_script.h"
 #include "host/script/script_host.h"

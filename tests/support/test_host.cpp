@@ -3,7 +3,6 @@
 namespace zorv::test {
 
 using script::ScriptItem;
-using script::ScriptKey;
 
 std::string scan(int scanCode) {
   std::string key(2, '\0');
@@ -15,10 +14,10 @@ namespace {
 
 void addKeysOf(ScriptItem& item, const std::string& keyText) {
   if (keyText.size() == 2 && keyText[0] == '\0') {
-    item.keys.push_back({ScriptKey::Kind::scanCode, static_cast<std::uint8_t>(keyText[1])});
+    item.keys.push_back(KeyPress::scanCode(static_cast<unsigned char>(keyText[1])));
     return;
   }
-  for (char c : keyText) item.keys.push_back({ScriptKey::Kind::character, static_cast<std::uint8_t>(c)});
+  for (char c : keyText) item.keys.push_back(KeyPress::character(static_cast<unsigned char>(c)));
 }
 
 }  // namespace
@@ -48,7 +47,7 @@ TestHost& TestHost::idle(int polls) {
 
 TestHost& TestHost::breakRequest() {
   ScriptItem item;
-  item.keys.push_back({ScriptKey::Kind::breakRequest, 3});
+  item.keys.push_back(KeyPress::breakRequest());
   add(std::move(item));
   return *this;
 }

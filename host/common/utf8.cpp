@@ -1,4 +1,4 @@
-#include "console/utf8.h"
+#include "host/common/utf8.h"
 
 namespace zorv {
 

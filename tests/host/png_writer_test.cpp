@@ -1,4 +1,4 @@
-#include "host/image/screen_picture.h"
+#include "host/image/png_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ ScreenImage numbered(int width, int height) {
   return image;
 }
 
-class ScreenPicture : public ::testing::Test {
+class PngWriter : public ::testing::Test {
 protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("zorv-picture-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -33,7 +33,7 @@ protected:
   void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
-TEST_F(ScreenPicture, MonitorBlocksMakeBothScreensFourByThree) {
+TEST_F(PngWriter, MonitorBlocksMakeBothScreensFourByThree) {
   EXPECT_EQ(monitorBlock(320), (PixelBlock{5, 6}));
   EXPECT_EQ(monitorBlock(640), (PixelBlock{5, 12}));
   for (int width : {320, 640}) {
@@ -42,7 +42,7 @@ TEST_F(ScreenPicture, MonitorBlocksMakeBothScreensFourByThree) {
   }
 }
 
-TEST_F(ScreenPicture, EachVirtualPixelIsAnExactBlock) {
+TEST_F(PngWriter, EachVirtualPixelIsAnExactBlock) {
   struct Case {
     int width;
     int pictureWidth;
@@ -64,7 +64,7 @@ TEST_F(ScreenPicture, EachVirtualPixelIsAnExactBlock) {
   }
 }
 
-TEST_F(ScreenPicture, SquareBlocksScaleBothWays) {
+TEST_F(PngWriter, SquareBlocksScaleBothWays) {
   const ScreenImage image = numbered(3, 2);
   const std::string path = (dir / "small.png").string();
   ASSERT_EQ(writePng(image, {4, 4}, path), "");
@@ -75,7 +75,7 @@ TEST_F(ScreenPicture, SquareBlocksScaleBothWays) {
   EXPECT_EQ(picture.at(4, 3), image.rgb[1]);
 }
 
-TEST_F(ScreenPicture, FailuresSayWhatWentWrong) {
+TEST_F(PngWriter, FailuresSayWhatWentWrong) {
   const ScreenImage image = numbered(4, 4);
   EXPECT_EQ(writePng(ScreenImage{}, {1, 1}, (dir / "a.png").string()), "the screen image is empty");
   EXPECT_EQ(writePng(ScreenImage{4, 4, {1, 2}}, {1, 1}, (dir / "a.png").string()), "the screen image is empty");

@@ -1,4 +1,4 @@
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/pending_keys.h"
+#include "host/common/pending_keys.h"
 
 #include <algorithm>
 
@@ -6,13 +6,7 @@ namespace zorv {
 
 bool PendingKeys::deliver(KeyBuffer& keys) {
   if (keys_.empty()) return false;
-  for (const Key& key : keys_) {
-    switch (key.kind) {
-      case Key::character: keys.pushCharacter(key.code); break;
-      case Key::scanCode: keys.pushScanCode(key.code); break;
-      case Key::breakRequest: keys.requestBreak(); break;
-    }
-  }
+  for (const KeyPress& key : keys_) deliverKey(key, keys);
   keys_.clear();
   return true;
 }
@@ -34,7 +28,7 @@ bool PendingKeys::pollWaits() {
 bool PendingKeys::beforeFlush(KeyBuffer& keys) {
   const auto typedSincePoll = keys_.begin() + static_cast<std::ptrdiff_t>(std::min(keptForNextPoll_, keys_.size()));
   for (auto key = typedSincePoll; key != keys_.end(); ++key) {
-    if (key->kind == Key::breakRequest) keys.requestBreak();
+    if (key->kind == KeyPress::Kind::breakRequest) keys.requestBreak();
   }
   keys_.erase(typedSincePoll, keys_.end());
   keptForNextPoll_ = 0;

@@ -1,4 +1,4 @@
-#include "host/image/screen_picture.h"
+#include "host/image/png_writer.h"
 
 #include <png.h>
 

@@ -6,18 +6,20 @@
 // break request, which stays for the next read.
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 #include "console/keyboard.h"
+#include "host/common/key_press.h"
 
 namespace zorv {
 
 class PendingKeys {
 public:
-  void pushCharacter(std::uint8_t code) { keys_.push_back({Key::character, code}); }
-  void pushScanCode(std::uint8_t scanCode) { keys_.push_back({Key::scanCode, scanCode}); }
-  void pushBreakRequest() { keys_.push_back({Key::breakRequest, 0}); }
+  // Keeps a key for the program (a character, a scan code, a break request); any other press
+  // is not the program's and is left out.
+  void push(KeyPress key) {
+    if (key.forProgram()) keys_.push_back(key);
+  }
 
   bool empty() const { return keys_.empty(); }
   std::size_t size() const { return keys_.size(); }
@@ -39,12 +41,7 @@ public:
   bool beforeFlush(KeyBuffer& keys);
 
 private:
-  struct Key {
-    enum Kind : std::uint8_t { character, scanCode, breakRequest } kind;
-    std::uint8_t code;
-  };
-
-  std::vector<Key> keys_;
+  std::vector<KeyPress> keys_;
   std::size_t keptForNextPoll_ = 0;  // of keys_, those that came before the last empty poll returned
   bool pollAwaitingFlush_ = false;   // a poll found nothing and no flush has come since
   bool flushFollowedPoll_ = false;   // the flush came right after the last poll that found nothing

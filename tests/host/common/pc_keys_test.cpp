@@ -1,4 +1,4 @@
-#include "console/pc_keys.h"
+#include "host/common/pc_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +15,25 @@ namespace {
 namespace facts = test::pcKeyboard;
 using Reads = std::vector<std::uint8_t>;
 
-constexpr Modifiers none{};
-constexpr Modifiers shift{.shift = true};
-constexpr Modifiers ctrl{.ctrl = true};
-constexpr Modifiers alt{.alt = true};
-constexpr Modifiers ctrlShift{.shift = true, .ctrl = true};
-constexpr Modifiers altShift{.shift = true, .alt = true};
-constexpr Modifiers altCtrl{.ctrl = true, .alt = true};
-constexpr Modifiers all{.shift = true, .ctrl = true, .alt = true};
+constexpr KeyModifiers none{};
+constexpr KeyModifiers shift{.shift = true};
+constexpr KeyModifiers ctrl{.ctrl = true};
+constexpr KeyModifiers alt{.alt = true};
+constexpr KeyModifiers ctrlShift{.shift = true, .ctrl = true};
+constexpr KeyModifiers altShift{.shift = true, .alt = true};
+constexpr KeyModifiers altCtrl{.ctrl = true, .alt = true};
+constexpr KeyModifiers all{.shift = true, .ctrl = true, .alt = true};
 
-Reads readsOf(Code code) {
+constexpr KeyModifiers withNumLock(KeyModifiers modifiers, bool on) {
+  modifiers.numLock = on;
+  return modifiers;
+}
+
+Reads readsOf(KeyPress code) {
   switch (code.kind) {
-    case Code::character: return {code.code};
-    case Code::scanCode: return {0, code.code};
-    case Code::none: break;
+    case KeyPress::Kind::character: return {code.code};
+    case KeyPress::Kind::scanCode: return {0, code.code};
+    default: break;
   }
   return {};
 }
@@ -48,7 +53,7 @@ TEST(PcKeys, EveryKeyWithACodeOfItsOwnAsTheKeyboardGivesIt) {
     if (named == namedKeys.end()) continue;
     SCOPED_TRACE(std::string(key.key));
     // Alt wins over Ctrl, Ctrl over Shift.
-    const std::pair<Modifiers, std::uint16_t> states[] = {
+    const std::pair<KeyModifiers, std::uint16_t> states[] = {
         {none, key.plain}, {shift, key.shift},    {ctrl, key.ctrl},   {ctrlShift, key.ctrl},
         {alt, key.alt},    {altShift, key.alt},   {altCtrl, key.alt}, {all, key.alt}};
     for (const auto& [modifiers, word] : states)
@@ -92,23 +97,23 @@ TEST(PcKeys, EveryKeypadKeyWithAndWithoutNumLock) {
     SCOPED_TRACE(std::string(key.key));
     ASSERT_EQ(keypad.count(key.key), 1u);
     const KeypadKey pad = keypad.at(key.key);
-    EXPECT_EQ(readsOf(keypadCode(pad, none, false)), facts::programReads(key.plain));
-    EXPECT_EQ(readsOf(keypadCode(pad, shift, false)), facts::programReads(key.shift));
-    EXPECT_EQ(readsOf(keypadCode(pad, none, true)), facts::programReads(key.numLockPlain));
-    EXPECT_EQ(readsOf(keypadCode(pad, shift, true)), facts::programReads(key.numLockShift));
+    EXPECT_EQ(readsOf(keypadCode(pad, withNumLock(none, false))), facts::programReads(key.plain));
+    EXPECT_EQ(readsOf(keypadCode(pad, withNumLock(shift, false))), facts::programReads(key.shift));
+    EXPECT_EQ(readsOf(keypadCode(pad, withNumLock(none, true))), facts::programReads(key.numLockPlain));
+    EXPECT_EQ(readsOf(keypadCode(pad, withNumLock(shift, true))), facts::programReads(key.numLockShift));
     for (const bool numLock : {false, true}) {
-      EXPECT_EQ(readsOf(keypadCode(pad, ctrl, numLock)), facts::programReads(key.ctrl)) << numLock;
-      EXPECT_EQ(readsOf(keypadCode(pad, ctrlShift, numLock)), facts::programReads(key.ctrl)) << numLock;
-      EXPECT_EQ(readsOf(keypadCode(pad, alt, numLock)), facts::programReads(key.alt)) << numLock;
+      EXPECT_EQ(readsOf(keypadCode(pad, withNumLock(ctrl, numLock))), facts::programReads(key.ctrl)) << numLock;
+      EXPECT_EQ(readsOf(keypadCode(pad, withNumLock(ctrlShift, numLock))), facts::programReads(key.ctrl)) << numLock;
+      EXPECT_EQ(readsOf(keypadCode(pad, withNumLock(alt, numLock))), facts::programReads(key.alt)) << numLock;
     }
   }
 }
 
 TEST(PcKeys, ChordsOfKeysThePcHasNoCodeFor) {
-  EXPECT_EQ(chordCode(-1, U'\u00E9', alt), Code{});  // a letter of another layout, not A to Z
-  EXPECT_EQ(chordCode(-1, std::nullopt, alt), Code{});
-  EXPECT_EQ(chordCode(26, U'x', ctrl), Code{});
-  EXPECT_EQ(chordCode(2, std::nullopt, alt), (Code{Code::scanCode, 46}));  // the letter's place alone
+  EXPECT_EQ(chordCode(-1, U'\u00E9', alt), KeyPress{});  // a letter of another layout, not A to Z
+  EXPECT_EQ(chordCode(-1, std::nullopt, alt), KeyPress{});
+  EXPECT_EQ(chordCode(26, U'x', ctrl), KeyPress{});
+  EXPECT_EQ(chordCode(2, std::nullopt, alt), KeyPress::scanCode(46));  // the letter's place alone
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/pending_keys.h"
+#include "host/common/pending_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,13 @@ TEST(PendingKeys, DeliversEveryKeyInOrderOnce) {
   PendingKeys pending;
   KeyBuffer keys;
   EXPECT_FALSE(pending.deliver(keys));
-  pending.pushCharacter('a');
-  pending.pushScanCode(72);
-  pending.pushBreakRequest();
-  pending.pushCharacter('b');
+  pending.push({KeyPress::Kind::toggleFullScreen, 0});  // the host's, not the program's
+  pending.push(KeyPress{});
+  EXPECT_TRUE(pending.empty());
+  pending.push(KeyPress::character('a'));
+  pending.push(KeyPress::scanCode(72));
+  pending.push(KeyPress::breakRequest());
+  pending.push(KeyPress::character('b'));
   EXPECT_TRUE(pending.deliver(keys));
   EXPECT_TRUE(pending.empty());
   EXPECT_FALSE(pending.deliver(keys));
@@ -36,11 +39,11 @@ TEST(PendingKeys, TheFlushKeepsWhatCameWhileThePollWaitedAndPassesOnOnlyABreakTy
   PendingKeys pending;
   KeyBuffer keys;
   pending.pollWaits();
-  pending.pushCharacter('a');  // while the poll waited
+  pending.push(KeyPress::character('a'));  // while the poll waited
   pending.keepForNextPoll();
-  pending.pushCharacter('b');  // after it returned
-  pending.pushBreakRequest();
-  pending.pushScanCode(80);
+  pending.push(KeyPress::character('b'));  // after it returned
+  pending.push(KeyPress::breakRequest());
+  pending.push(KeyPress::scanCode(80));
   pending.beforeFlush(keys);
   EXPECT_EQ(taken(keys), Keys{"\x03"});
   EXPECT_EQ(pending.size(), 1u);
@@ -51,19 +54,19 @@ TEST(PendingKeys, TheFlushKeepsWhatCameWhileThePollWaitedAndPassesOnOnlyABreakTy
 TEST(PendingKeys, WithoutAWaitingPollTheFlushDropsEverything) {
   PendingKeys pending;
   KeyBuffer keys;
-  pending.pushCharacter('a');
-  pending.pushCharacter('b');
+  pending.push(KeyPress::character('a'));
+  pending.push(KeyPress::character('b'));
   EXPECT_FALSE(pending.beforeFlush(keys));
   EXPECT_TRUE(pending.empty());
   EXPECT_TRUE(keys.empty());
 
   // What was kept counts for one flush only.
   pending.pollWaits();
-  pending.pushCharacter('c');
+  pending.push(KeyPress::character('c'));
   pending.keepForNextPoll();
   pending.beforeFlush(keys);
   pending.deliver(keys);
-  pending.pushCharacter('d');
+  pending.push(KeyPress::character('d'));
   pending.beforeFlush(keys);
   EXPECT_TRUE(pending.empty());
   EXPECT_EQ(taken(keys), Keys{"c"});
@@ -79,7 +82,7 @@ TEST(PendingKeys, TellsWhetherTheFlushFollowsEachPollThatWaits) {
   EXPECT_TRUE(pending.beforeFlush(keys));
   EXPECT_FALSE(pending.beforeFlush(keys));  // the poll took a key: no wait before this flush
 
-  pending.pushCharacter('a');
+  pending.push(KeyPress::character('a'));
   pending.reset();
   EXPECT_TRUE(pending.empty());
   EXPECT_FALSE(pending.pollWaits());

@@ -5,19 +5,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/common/key_press.h"
+
 namespace zorv::pcKeys {
 
-struct Modifiers {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-};
-
-struct Code {
-  enum Kind : std::uint8_t { none, character, scanCode } kind = none;
-  std::uint8_t code = 0;  // the character, or the scan code delivered after NUL
-  friend bool operator==(const Code&, const Code&) = default;
-};
+// Each table gives a character, a scan code or nothing (KeyPress::Kind::none). Of the
+// modifiers, Shift, Ctrl and Alt count, and Num Lock on the keypad; a host has made AltGr a
+// plain key that types before it asks.
 
 // The keys whose codes do not follow from the character they type.
 enum class Key : std::uint8_t {
@@ -27,7 +21,7 @@ enum class Key : std::uint8_t {
 };
 
 // Alt wins over Ctrl, Ctrl over Shift.
-Code keyCode(Key key, Modifiers modifiers);
+KeyPress keyCode(Key key, KeyModifiers modifiers);
 
 // The keypad's keys: digits and point with Num Lock, the cursor keys without it (the 5 a key of
 // its own), the operators and Enter.
@@ -39,10 +33,10 @@ enum class KeypadKey : std::uint8_t {
 // Shift inverts Num Lock for the digits and the point; with Ctrl they give the Ctrl codes of the
 // cursor keys whatever the lock, with Alt nothing (Alt and keypad digits compose a code on the
 // PC, which no host takes up).
-Code keypadCode(KeypadKey key, Modifiers modifiers, bool numLock);
+KeyPress keypadCode(KeypadKey key, KeyModifiers modifiers);
 
 // Alt or Ctrl held with a key that types: letter is 0 to 25 for the letters A to Z, or -1; typed is
 // the key's character in the layout. None without Alt or Ctrl, or for a key the PC has no code for.
-Code chordCode(int letter, std::optional<char32_t> typed, Modifiers modifiers);
+KeyPress chordCode(int letter, std::optional<char32_t> typed, KeyModifiers modifiers);
 
 }  // namespace zorv::pcKeys

@@ -1,4 +1,4 @@
-#include "console/pc_keys.h"
+#include "host/common/pc_keys.h"
 
 #include <array>
 #include <cstddef>
@@ -6,11 +6,11 @@
 namespace zorv::pcKeys {
 namespace {
 
-constexpr Code character(int code) { return {Code::character, static_cast<std::uint8_t>(code)}; }
-constexpr Code scanCode(int code) { return {Code::scanCode, static_cast<std::uint8_t>(code)}; }
+constexpr KeyPress character(int code) { return KeyPress::character(code); }
+constexpr KeyPress scanCode(int code) { return KeyPress::scanCode(code); }
 
 struct KeyCodes {
-  Code plain, shift, ctrl, alt;
+  KeyPress plain, shift, ctrl, alt;
 };
 
 // By Key. F11 and F12 are not here: every host keeps them for itself.
@@ -45,7 +45,7 @@ constexpr std::array<KeyCodes, 24> keyCodes{{
 // Lock), with Ctrl and with Alt.
 struct KeypadCodes {
   char typed;
-  Code cursor, ctrl, alt;
+  KeyPress cursor, ctrl, alt;
 };
 
 constexpr std::array<KeypadCodes, 16> keypadCodes{{
@@ -88,7 +88,7 @@ constexpr std::array<AltKey, 21> altKeys{{
 // Ctrl with a key that is not a letter: the control codes the PC keyboard gives.
 struct CtrlKey {
   char32_t typed;
-  Code code;
+  KeyPress code;
 };
 
 constexpr std::array<CtrlKey, 6> ctrlKeys{{
@@ -102,7 +102,7 @@ constexpr std::array<CtrlKey, 6> ctrlKeys{{
 
 }  // namespace
 
-Code keyCode(Key key, Modifiers modifiers) {
+KeyPress keyCode(Key key, KeyModifiers modifiers) {
   const KeyCodes& codes = keyCodes[static_cast<std::size_t>(key)];
   if (modifiers.alt) return codes.alt;
   if (modifiers.ctrl) return codes.ctrl;
@@ -110,15 +110,15 @@ Code keyCode(Key key, Modifiers modifiers) {
   return codes.plain;
 }
 
-Code keypadCode(KeypadKey key, Modifiers modifiers, bool numLock) {
+KeyPress keypadCode(KeypadKey key, KeyModifiers modifiers) {
   const KeypadCodes& codes = keypadCodes[static_cast<std::size_t>(key)];
   if (modifiers.alt) return codes.alt;
   if (modifiers.ctrl) return codes.ctrl;
-  const bool typing = codes.cursor.kind == Code::none || numLock != modifiers.shift;
+  const bool typing = codes.cursor.kind == KeyPress::Kind::none || modifiers.numLock != modifiers.shift;
   return typing ? character(codes.typed) : codes.cursor;
 }
 
-Code chordCode(int letter, std::optional<char32_t> typed, Modifiers modifiers) {
+KeyPress chordCode(int letter, std::optional<char32_t> typed, KeyModifiers modifiers) {
   const bool isLetter = letter >= 0 && letter < 26;
   if (modifiers.alt) {
     if (isLetter) return scanCode(letterScanCodes[static_cast<std::size_t>(letter)]);

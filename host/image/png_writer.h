@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/files/whole_file.h"
 
 namespace zorv::image {

@@ -1,0 +1,1 @@
+#include "host/sdl/sdl_host.h"

@@ -1,0 +1,1 @@
+#include "host/web/key_map.h"

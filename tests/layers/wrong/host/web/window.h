@@ -1,0 +1,1 @@
+#include "host/sdl/key_map.h"
