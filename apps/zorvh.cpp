@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "model/variant_profile.h"
 #include "host/sdl/window_main.h"
+#include "model/variant_profile.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

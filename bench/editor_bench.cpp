@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "console/console.h"
-#include "model/drawing_state.h"
 #include "editor/edit_loop.h"
-#include "model/variant_profile.h"
 #include "geometry/redraw.h"
 #include "host/files/memory_file_system.h"
 #include "host/script/script_host.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 namespace zorv {
 namespace {
@@ -23,7 +23,8 @@ struct Bench {
     const Single xs[2] = {p.wrapLowX + Single(5), p.wrapHighX - Single(5)};
     const Single ys[2] = {p.wrapLowY + Single(5), p.wrapHighY - Single(5)};
     for (int i = 1; i <= 499; ++i)
-      state.points[static_cast<std::size_t>(i)] = {Single(i == 1 ? 0 : 1 + i % 3), xs[i % 2], ys[(i / 2) % 2], Single(0)};
+      state.points[static_cast<std::size_t>(i)] = {Single(i == 1 ? 0 : 1 + i % 3), xs[i % 2], ys[(i / 2) % 2],
+                                                   Single(0)};
     state.nextSlot = Single(500);
     redrawScene(state, profile, console.screen);
   }

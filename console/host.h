@@ -40,7 +40,10 @@ public:
   // flushTypeAhead, just before it empties the buffer (the edit loop, its cursor pixel put back):
   // a host whose platform queues keys on its own moves them in now, so that the flush discards
   // them as the keyboard's would be. (The script host hands out keys only on a poll or read.)
-  virtual void beforeFlush(KeyBuffer& keys, const ScreenState& screen) { (void)keys; (void)screen; }
+  virtual void beforeFlush(KeyBuffer& keys, const ScreenState& screen) {
+    (void)keys;
+    (void)screen;
+  }
   // The bell and warningSound (console.h): a tone, behind any still playing.
   virtual void tone(int hertz, int milliseconds) = 0;
   // runProgram, once, when the run has ended: how, with the final screen (which the window and

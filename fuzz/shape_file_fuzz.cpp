@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "model/drawing_state.h"
-#include "model/variant_profile.h"
 #include "fuzz_check.h"
 #include "host/files/memory_file_system.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 #include "shapefile/shape_file.h"
 
 namespace {

@@ -15,21 +15,21 @@ struct KeyCodes {
 
 // By Key. F11 and F12 are not here: every host keeps them for itself.
 constexpr std::array<KeyCodes, 24> keyCodes{{
-    {character(13), character(13), character(10), scanCode(28)},   // Enter
-    {character(8), character(8), character(127), scanCode(14)},    // Backspace
-    {character(27), character(27), character(27), scanCode(1)},    // Escape
-    {character(9), scanCode(15), scanCode(148), scanCode(165)},    // Tab
-    {scanCode(71), scanCode(71), scanCode(119), scanCode(151)},    // Home
-    {scanCode(72), scanCode(72), scanCode(141), scanCode(152)},    // Up
-    {scanCode(73), scanCode(73), scanCode(132), scanCode(153)},    // Page Up
-    {scanCode(75), scanCode(75), scanCode(115), scanCode(155)},    // Left
-    {scanCode(77), scanCode(77), scanCode(116), scanCode(157)},    // Right
-    {scanCode(79), scanCode(79), scanCode(117), scanCode(159)},    // End
-    {scanCode(80), scanCode(80), scanCode(145), scanCode(160)},    // Down
-    {scanCode(81), scanCode(81), scanCode(118), scanCode(161)},    // Page Down
-    {scanCode(82), scanCode(82), scanCode(146), scanCode(162)},    // Insert
-    {scanCode(83), scanCode(83), scanCode(147), scanCode(163)},    // Delete
-    {scanCode(59), scanCode(84), scanCode(94), scanCode(104)},     // F1
+    {character(13), character(13), character(10), scanCode(28)},  // Enter
+    {character(8), character(8), character(127), scanCode(14)},   // Backspace
+    {character(27), character(27), character(27), scanCode(1)},   // Escape
+    {character(9), scanCode(15), scanCode(148), scanCode(165)},   // Tab
+    {scanCode(71), scanCode(71), scanCode(119), scanCode(151)},   // Home
+    {scanCode(72), scanCode(72), scanCode(141), scanCode(152)},   // Up
+    {scanCode(73), scanCode(73), scanCode(132), scanCode(153)},   // Page Up
+    {scanCode(75), scanCode(75), scanCode(115), scanCode(155)},   // Left
+    {scanCode(77), scanCode(77), scanCode(116), scanCode(157)},   // Right
+    {scanCode(79), scanCode(79), scanCode(117), scanCode(159)},   // End
+    {scanCode(80), scanCode(80), scanCode(145), scanCode(160)},   // Down
+    {scanCode(81), scanCode(81), scanCode(118), scanCode(161)},   // Page Down
+    {scanCode(82), scanCode(82), scanCode(146), scanCode(162)},   // Insert
+    {scanCode(83), scanCode(83), scanCode(147), scanCode(163)},   // Delete
+    {scanCode(59), scanCode(84), scanCode(94), scanCode(104)},    // F1
     {scanCode(60), scanCode(85), scanCode(95), scanCode(105)},
     {scanCode(61), scanCode(86), scanCode(96), scanCode(106)},
     {scanCode(62), scanCode(87), scanCode(97), scanCode(107)},
@@ -38,7 +38,7 @@ constexpr std::array<KeyCodes, 24> keyCodes{{
     {scanCode(65), scanCode(90), scanCode(100), scanCode(110)},
     {scanCode(66), scanCode(91), scanCode(101), scanCode(111)},
     {scanCode(67), scanCode(92), scanCode(102), scanCode(112)},
-    {scanCode(68), scanCode(93), scanCode(103), scanCode(113)},    // F10
+    {scanCode(68), scanCode(93), scanCode(103), scanCode(113)},  // F10
 }};
 
 // By KeypadKey: what the key types, its code as a cursor key (digits and point without Num

@@ -15,9 +15,30 @@ namespace zorv::pcKeys {
 
 // The keys whose codes do not follow from the character they type.
 enum class Key : std::uint8_t {
-  enter, backspace, escape, tab,
-  home, up, pageUp, left, right, end, down, pageDown, insert, del,
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10,
+  enter,
+  backspace,
+  escape,
+  tab,
+  home,
+  up,
+  pageUp,
+  left,
+  right,
+  end,
+  down,
+  pageDown,
+  insert,
+  del,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
 };
 
 // Alt wins over Ctrl, Ctrl over Shift.
@@ -26,8 +47,22 @@ KeyPress keyCode(Key key, KeyModifiers modifiers);
 // The keypad's keys: digits and point with Num Lock, the cursor keys without it (the 5 a key of
 // its own), the operators and Enter.
 enum class KeypadKey : std::uint8_t {
-  digit0, digit1, digit2, digit3, digit4, digit5, digit6, digit7, digit8, digit9, point,
-  slash, star, minus, plus, enter,
+  digit0,
+  digit1,
+  digit2,
+  digit3,
+  digit4,
+  digit5,
+  digit6,
+  digit7,
+  digit8,
+  digit9,
+  point,
+  slash,
+  star,
+  minus,
+  plus,
+  enter,
 };
 
 // Shift inverts Num Lock for the digits and the point; with Ctrl they give the Ctrl codes of the

@@ -11,9 +11,9 @@ namespace zorv {
 namespace {
 
 // The adapter's sixteen shades, in the order of the text colour numbers.
-constexpr std::array<std::uint32_t, 16> shades = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<std::uint32_t, 16> shades = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 constexpr std::uint32_t black = shades[0];
 constexpr std::uint32_t white = shades[15];
@@ -65,8 +65,7 @@ void convertScreenRow(const ScreenState& screen, const ScreenPicture::CursorMark
     const std::uint8_t bits = glyphRow(cell.character, line);
     std::uint32_t* cellOut = out + (column - 1) * cellSize;
     const bool marked = mark.shown && mark.row == row && mark.column == column && line >= mark.firstLine;
-    for (int x = 0; x < cellSize; ++x)
-      cellOut[x] = marked || (bits & (0x80u >> x)) != 0 ? foreground : background;
+    for (int x = 0; x < cellSize; ++x) cellOut[x] = marked || (bits & (0x80u >> x)) != 0 ? foreground : background;
   }
 }
 
@@ -83,7 +82,8 @@ void renderScreen(const ScreenState& screen, bool showTextCursor, ScreenImage& i
   image.rgb.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), black);
   const ScreenPicture::CursorMark mark = cursorMark(screen, showTextCursor);
   for (int y = 0; y < image.height; ++y)
-    convertScreenRow(screen, mark, y, image.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width),
+    convertScreenRow(screen, mark, y,
+                     image.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width),
                      image.width);
 }
 
@@ -99,7 +99,8 @@ ImageRect ScreenPicture::update(const ScreenState& screen, bool showTextCursor) 
     return ImageRect{0, 0, image_.width, image_.height};
   }
   std::array<bool, ScreenState::height> dirty{};
-  for (int y = 0; y < ScreenState::height; ++y) dirty[static_cast<std::size_t>(y)] = screen.rowStamp(y) != seen_[static_cast<std::size_t>(y)];
+  for (int y = 0; y < ScreenState::height; ++y)
+    dirty[static_cast<std::size_t>(y)] = screen.rowStamp(y) != seen_[static_cast<std::size_t>(y)];
   if (mark != mark_) {
     for (const CursorMark& m : {mark_, mark}) {
       if (!m.shown) continue;

@@ -65,7 +65,8 @@ std::unique_ptr<OutputFile> MemoryFileSystem::createOutput(const std::string& na
   if (existing == ExistingFile::keep && holds(name)) throw NameTaken{};
   // As on disk: a save replaces the file that reading the name would read.
   if (existing == ExistingFile::replace && !files.count(name)) {
-    const auto it = std::find_if(files.begin(), files.end(), [&](const auto& e) { return sameIgnoringCase(e.first, name); });
+    const auto it =
+        std::find_if(files.begin(), files.end(), [&](const auto& e) { return sameIgnoringCase(e.first, name); });
     if (it != files.end()) return std::make_unique<MemoryDirectoryOutput>(*this, it->first, existing);
   }
   return std::make_unique<MemoryDirectoryOutput>(*this, name, existing);

@@ -88,7 +88,8 @@ bool nameInUse(int directoryFd, const std::string& name) {
   struct stat status {};
   if (::fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return true;
   const std::vector<std::string> names = entryNames(directoryFd, Where::current());
-  return std::any_of(names.begin(), names.end(), [&](const std::string& entry) { return sameIgnoringCase(entry, name); });
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& entry) { return sameIgnoringCase(entry, name); });
 }
 
 // A save killed midway leaves its temporary file; the next save removes those whose process is
@@ -160,18 +161,14 @@ public:
   PosixOutputFile(Descriptor directory, std::string name, ExistingFile existing, std::optional<ReplacedFile> replaced) {
     try {
       file_.emplace(std::move(directory), std::move(name), existing, replaced);
-    } catch (const FileWriteFailure& failure) {
-      stopOn(failure);
-    }
+    } catch (const FileWriteFailure& failure) { stopOn(failure); }
   }
 
   void write(std::span<const std::uint8_t> bytes) override {
     if (!file_->open()) fatalErrorStop(ErrorCode::badFileNumber);
     try {
       file_->write(bytes);
-    } catch (const FileWriteFailure& failure) {
-      stopOn(failure);
-    }
+    } catch (const FileWriteFailure& failure) { stopOn(failure); }
   }
 
   void commit() override {
@@ -179,9 +176,7 @@ public:
     bool placed = false;
     try {
       placed = file_->commit();
-    } catch (const FileWriteFailure& failure) {
-      stopOn(failure);
-    }
+    } catch (const FileWriteFailure& failure) { stopOn(failure); }
     if (!placed) throw NameTaken{};
   }
 
@@ -199,15 +194,12 @@ int errorCodeForErrno(int error, FileAccess access) {
   switch (error) {
     case ENOSPC:
     case EFBIG:
-    case EDQUOT:
-      return ErrorCode::diskFull;
-    case EROFS:
-      return ErrorCode::diskWriteProtect;
+    case EDQUOT: return ErrorCode::diskFull;
+    case EROFS: return ErrorCode::diskWriteProtect;
     case EIO:
       return access == FileAccess::write || access == FileAccess::finish ? ErrorCode::deviceIoError
-                                                                        : ErrorCode::diskMediaError;
-    default:
-      break;
+                                                                         : ErrorCode::diskMediaError;
+    default: break;
   }
   // A directory that is gone is a drive without its disk, whenever it is noticed.
   const bool directoryGone = error == ENOENT || error == ENOTDIR;
@@ -251,9 +243,8 @@ bool fitsShortName(const std::string& name) {
   const std::string base = name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || base.back() == ' ') return false;
-  if (dot != std::string::npos &&
-      (extension.empty() || extension.size() > 3 || extension.back() == ' ' ||
-       extension.find('.') != std::string::npos))
+  if (dot != std::string::npos && (extension.empty() || extension.size() > 3 || extension.back() == ' ' ||
+                                   extension.find('.') != std::string::npos))
     return false;
   for (char c : name)
     if (static_cast<unsigned char>(c) < 32 || c == '/' || c == '\\') return false;
@@ -268,8 +259,7 @@ std::vector<std::string> PosixFileSystem::listFiles() {
   for (const std::string& name : entryNames(directory.get(), Where::current())) {
     if (!fitsShortName(name)) continue;
     struct stat status {};
-    if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode))
-      files.push_back(name);
+    if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode)) files.push_back(name);
   }
   return files;
 }
@@ -313,7 +303,8 @@ std::unique_ptr<OutputFile> PosixFileSystem::createOutput(const std::string& typ
     }
   }
   if (exists) {
-    if (!S_ISREG(status.st_mode)) fatalErrorStop(S_ISDIR(status.st_mode) ? ErrorCode::tooManyFiles : ErrorCode::badFileMode);
+    if (!S_ISREG(status.st_mode))
+      fatalErrorStop(S_ISDIR(status.st_mode) ? ErrorCode::tooManyFiles : ErrorCode::badFileMode);
     if (existing == ExistingFile::replace) replaced = ReplacedFile{status.st_mode, status.st_uid, status.st_gid};
   }
   removeStaleTemporaries(directory.get());

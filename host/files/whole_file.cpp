@@ -34,8 +34,8 @@ WholeFile::WholeFile(Descriptor folder, std::string name, ExistingFile existing,
   const mode_t mode = replaced ? 0600 : 0666;
   for (int attempt = 0;; ++attempt) {
     temporaryName_ = temporaryNameFor(name_, ::getpid(), attempt);
-    const int fd = ::openat(folder_.get(), temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            mode);
+    const int fd =
+        ::openat(folder_.get(), temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
       fd_ = Descriptor(fd);
       break;

@@ -33,9 +33,7 @@ void onPngWrite(png_structp png, png_bytep data, png_size_t length) {
   try {
     output->file->write(std::span<const std::uint8_t>(data, length));
     return;
-  } catch (...) {
-    output->failure->fileFailure = std::current_exception();
-  }
+  } catch (...) { output->failure->fileFailure = std::current_exception(); }
   png_error(png, "the file failed");
 }
 
@@ -127,9 +125,7 @@ std::string putPng(const ScreenImage& image, PixelBlock block, const std::string
     });
   } catch (const FileWriteFailure& failure) {
     return "cannot write " + path + ": " + failure.text();
-  } catch (const EncodingFailed& failure) {
-    return "cannot write " + path + ": " + failure.message;
-  }
+  } catch (const EncodingFailed& failure) { return "cannot write " + path + ": " + failure.message; }
   if (!placed) throw NameTaken{};
   return {};
 }

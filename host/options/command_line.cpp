@@ -33,7 +33,8 @@ const std::string& CommandLine::value(std::string_view name) const {
   return at == values.end() ? none : at->second;
 }
 
-std::optional<CommandLine::Action> helpOrVersion(std::span<const std::string> arguments, std::span<const Option> table) {
+std::optional<CommandLine::Action> helpOrVersion(std::span<const std::string> arguments,
+                                                 std::span<const Option> table) {
   for (const std::string& argument : arguments) {
     const Option* option = find(table, argument);
     if (option && option->kind == OptionKind::help) return CommandLine::Action::help;
@@ -61,7 +62,8 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, std::span<c
     const Option* option = find(table, name);
     if (!option) {
       // A lone "-" is a plain argument, as it names standard input or output by custom.
-      if (name.starts_with("-") && name != "-") refuse(Problem::unknownOption, argument, name, "unknown option " + argument);
+      if (name.starts_with("-") && name != "-")
+        refuse(Problem::unknownOption, argument, name, "unknown option " + argument);
       if (line.arguments.size() == maxArguments)
         refuse(Problem::unexpectedArgument, argument, name, "unexpected argument " + argument);
       line.arguments.push_back(argument);

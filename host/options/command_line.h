@@ -35,7 +35,7 @@ struct Option {
 struct CommandLine {
   enum class Action { run, help, version } action = Action::run;
   std::map<std::string, std::string, std::less<>> values;  // each option given; a flag's value is empty
-  std::vector<std::string> arguments;                       // the plain arguments, in order
+  std::vector<std::string> arguments;                      // the plain arguments, in order
 
   bool has(std::string_view name) const { return values.find(name) != values.end(); }
   // The value given; the empty text for an option not given.
@@ -60,8 +60,8 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, std::span<c
                              std::size_t maxArguments = 0);
 
 // Rules that several programs share.
-ValueRule notEmpty(std::string_view what);                 // "needs WHAT" for an empty value
-ValueRule wholeNumberFrom(int lowest, int highest);        // "must be a whole number from 1 to 10, not V"
+ValueRule notEmpty(std::string_view what);           // "needs WHAT" for an empty value
+ValueRule wholeNumberFrom(int lowest, int highest);  // "must be a whole number from 1 to 10, not V"
 // "must be WHAT, not VALUE": the end of a refusal that names what a value may be.
 std::string mustBe(std::string_view what, const std::string& value);
 // The value of an option that wholeNumberFrom has taken.

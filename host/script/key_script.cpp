@@ -22,17 +22,14 @@ constexpr KeyPress scanKey(std::uint8_t code) { return KeyPress::scanCode(code);
 constexpr KeyPress charKey(std::uint8_t code) { return KeyPress::character(code); }
 
 constexpr std::array<NamedKey, 31> namedKeys{{
-    {"Up", scanKey(72)},         {"Down", scanKey(80)},       {"Left", scanKey(75)},
-    {"Right", scanKey(77)},      {"Home", scanKey(71)},       {"End", scanKey(79)},
-    {"PgUp", scanKey(73)},       {"PgDn", scanKey(81)},       {"Ins", scanKey(82)},
-    {"Del", scanKey(83)},        {"F1", scanKey(59)},         {"F2", scanKey(60)},
-    {"F3", scanKey(61)},         {"F4", scanKey(62)},         {"F5", scanKey(63)},
-    {"F6", scanKey(64)},         {"F7", scanKey(65)},         {"F8", scanKey(66)},
-    {"F9", scanKey(67)},         {"F10", scanKey(68)},        {"Ctrl+Left", scanKey(115)},
-    {"Ctrl+Right", scanKey(116)}, {"Ctrl+Home", scanKey(119)}, {"Ctrl+End", scanKey(117)},
-    {"Ctrl+PgDn", scanKey(118)}, {"Alt+Enter", scanKey(28)},  {"Enter", charKey(13)},
-    {"Esc", charKey(27)},        {"Backspace", charKey(8)},   {"Tab", charKey(9)},
-    {"Ctrl+C", charKey(3)},
+    {"Up", scanKey(72)},         {"Down", scanKey(80)},        {"Left", scanKey(75)},       {"Right", scanKey(77)},
+    {"Home", scanKey(71)},       {"End", scanKey(79)},         {"PgUp", scanKey(73)},       {"PgDn", scanKey(81)},
+    {"Ins", scanKey(82)},        {"Del", scanKey(83)},         {"F1", scanKey(59)},         {"F2", scanKey(60)},
+    {"F3", scanKey(61)},         {"F4", scanKey(62)},          {"F5", scanKey(63)},         {"F6", scanKey(64)},
+    {"F7", scanKey(65)},         {"F8", scanKey(66)},          {"F9", scanKey(67)},         {"F10", scanKey(68)},
+    {"Ctrl+Left", scanKey(115)}, {"Ctrl+Right", scanKey(116)}, {"Ctrl+Home", scanKey(119)}, {"Ctrl+End", scanKey(117)},
+    {"Ctrl+PgDn", scanKey(118)}, {"Alt+Enter", scanKey(28)},   {"Enter", charKey(13)},      {"Esc", charKey(27)},
+    {"Backspace", charKey(8)},   {"Tab", charKey(9)},          {"Ctrl+C", charKey(3)},
 }};
 
 struct Char {
@@ -92,8 +89,10 @@ public:
         ++pos_;
       } else if (c.value == U'"') {
         for (KeyPress key : quoted()) {
-          if (inGroup) group.keys.push_back(key);
-          else script.items.push_back({{key}, 0});
+          if (inGroup)
+            group.keys.push_back(key);
+          else
+            script.items.push_back({{key}, 0});
         }
       } else if (c.value == U'<') {
         ScriptItem item = angled();

@@ -41,9 +41,7 @@ ParsedOptions parseReplayOptions(std::span<const std::string> arguments) {
   options::CommandLine line;
   try {
     line = options::parseCommandLine(arguments, replayOptions);
-  } catch (const options::CommandLineError& error) {
-    return failure(error.message);
-  }
+  } catch (const options::CommandLineError& error) { return failure(error.message); }
   ReplayOptions chosen;
   if (line.action == options::CommandLine::Action::help) {
     chosen.help = true;

@@ -12,9 +12,9 @@ namespace zorv::script {
 
 struct ReplayOptions {
   const VariantProfile* profile = nullptr;  // the build that runs
-  std::string keysPath;         // "-": standard input
-  std::string directory = ".";  // the run's current directory
-  std::optional<std::string> dumpPath;  // "-": standard output
+  std::string keysPath;                     // "-": standard input
+  std::string directory = ".";              // the run's current directory
+  std::optional<std::string> dumpPath;      // "-": standard output
   std::optional<std::string> pngPath;
   int scale = 1;
   bool aspect = false;  // the PNG in the monitor's shape instead of square pixels

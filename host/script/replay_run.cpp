@@ -8,9 +8,7 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "model/drawing_state.h"
 #include "editor/program.h"
-#include "model/variant_profile.h"
 #include "host/files/posix_file_system.h"
 #include "host/files/whole_file.h"
 #include "host/image/png_writer.h"
@@ -18,6 +16,8 @@
 #include "host/script/replay_options.h"
 #include "host/script/script_host.h"
 #include "host/script/snapshot.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 namespace zorv::script {
 
@@ -54,16 +54,13 @@ std::string writeText(const std::string& path, const std::string& text, std::ost
     putFile(path, ExistingFile::replace, [&](WholeFile& file) {
       file.write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     });
-  } catch (const FileWriteFailure& failure) {
-    return failure.text();
-  }
+  } catch (const FileWriteFailure& failure) { return failure.text(); }
   return {};
 }
 
 }  // namespace
 
-int runReplayCommand(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
-                     std::ostream& err) {
+int runReplayCommand(std::span<const std::string> arguments, std::istream& in, std::ostream& out, std::ostream& err) {
   const ParsedOptions parsed = parseReplayOptions(arguments);
   if (!parsed.options) {
     err << "zorv-replay: " << parsed.error << "\n" << replayUsage;
@@ -81,8 +78,8 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
     const std::string what = fromStandardInput ? "from standard input" : options.keysPath;
     std::ifstream file;
     if (!fromStandardInput) file.open(options.keysPath, std::ios::binary);
-    const ScriptRead outcome = !fromStandardInput && !file ? ScriptRead::failed
-                                                           : readScript(fromStandardInput ? in : file, scriptText);
+    const ScriptRead outcome =
+        !fromStandardInput && !file ? ScriptRead::failed : readScript(fromStandardInput ? in : file, scriptText);
     if (outcome == ScriptRead::tooLarge) {
       err << "zorv-replay: the key script " << what << " is too large (more than 16 MiB)\n";
       return ReplayExit::badInput;

@@ -28,9 +28,7 @@ ScreenshotResult saveScreenshot(const ScreenImage& image, const std::string& dir
     result.name = screenshotName(buildName, local, n);
     try {
       result.problem = image::writeNewPng(image, image::monitorBlock(image.width), (dir / result.name).string());
-    } catch (const NameTaken&) {
-      continue;
-    }
+    } catch (const NameTaken&) { continue; }
     result.saved = result.problem.empty();
     return result;
   }

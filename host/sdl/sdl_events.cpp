@@ -22,23 +22,16 @@ bool isModifierKey(int scancode) {
 
 void SdlHost::handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      requestEnd();
-      break;
+    case SDL_QUIT: requestEnd(); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          requestEnd();
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          dropNextText_ = false;
-          break;
+        case SDL_WINDOWEVENT_CLOSE: requestEnd(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: dropNextText_ = false; break;
         case SDL_WINDOWEVENT_ENTER:
         case SDL_WINDOWEVENT_LEAVE:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_MOVED:
-        case SDL_WINDOWEVENT_TAKE_FOCUS:
-          break;  // the picture is as it was
+        case SDL_WINDOWEVENT_TAKE_FOCUS: break;  // the picture is as it was
         default:
           // Shown, exposed, resized, restored: the picture has to be drawn again.
           requestRedraw();
@@ -64,8 +57,7 @@ void SdlHost::handle(const SDL_Event& event) {
       }
       for (std::uint8_t code : mapTextInput(event.text.text)) pendingKeys().push(KeyPress::character(code));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -37,7 +37,8 @@ const ScreenImage& SdlHost::shownImage(const ScreenImage& picture, ImageRect cha
   }
   for (int y = changed.y; y < changed.y + changed.height; ++y)
     for (int x = changed.x; x < changed.x + changed.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x);
+      const std::size_t i =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x);
       looked_.rgb[i] = image::monitorShade(options_.monitor, picture.rgb[i]);
     }
   return looked_;

@@ -29,8 +29,7 @@ class SdlHost final : public PacedHost {
 public:
   // Opens the window titled with the build's name; none, with the one line to show, when
   // there is no display to open it on.
-  static std::unique_ptr<SdlHost> open(std::string_view buildName, const WindowOptions& options,
-                                       std::string& failure);
+  static std::unique_ptr<SdlHost> open(std::string_view buildName, const WindowOptions& options, std::string& failure);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;

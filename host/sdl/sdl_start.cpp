@@ -68,8 +68,7 @@ bool openWindowSystem(std::string& tried) {
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowOptions& options,
-                                       std::string& failure) {
+std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowOptions& options, std::string& failure) {
   const std::string name(buildName);
   // SDL's own handlers would turn these into a plain quit request; ours save the figure.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -65,7 +65,8 @@ std::string windowUsage(std::string_view buildName) {
          "  --mute         no warning tones\n"
          "  --help         show this and exit\n"
          "  --version      show the version and exit\n"
-         "Keys of the window: F11 full screen, F12 screenshot (a PNG in DIR, named " + name +
+         "Keys of the window: F11 full screen, F12 screenshot (a PNG in DIR, named " +
+         name +
          "-date-time.png).\n"
          "Closing the window, SIGTERM, SIGHUP or SIGINT save a figure that is not empty as RESCUEnn.SHP.\n";
 }

@@ -45,9 +45,7 @@ void writeOutputFile(const std::string& path, const std::function<void(WholeFile
   if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) badInput(path + ": " + notOrdinaryText(info.st_mode));
   try {
     putFile(path, ExistingFile::replace, write);
-  } catch (const FileWriteFailure& failure) {
-    badInput("cannot write " + path + ": " + failure.text());
-  }
+  } catch (const FileWriteFailure& failure) { badInput("cannot write " + path + ": " + failure.text()); }
 }
 
 void writeOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -52,13 +52,12 @@ std::string shapeFileInfo(const std::vector<std::uint8_t>& bytes, const std::str
   std::string out = row("file", name + ", " + std::to_string(bytes.size()) + " bytes");
 
   const Single stated = statedCount(bytes);
-  const std::string spareAndEntries = std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
-                                      " and the spare slot";
+  const std::string spareAndEntries =
+      std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " and the spare slot";
   if (stated.value() == static_cast<double>(entries + 1))
     out += row("count", std::to_string(entries + 1) + ": " + spareAndEntries);
   else
-    out += row("count", text(stated) + " as written, read as " + std::to_string(entries + 1) + ": " +
-                            spareAndEntries);
+    out += row("count", text(stated) + " as written, read as " + std::to_string(entries + 1) + ": " + spareAndEntries);
 
   std::size_t points = 0, other = 0, byCode[4] = {0, 0, 0, 0};
   for (const PointSlot& s : figure.entries) {

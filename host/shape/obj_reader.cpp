@@ -12,10 +12,9 @@ namespace {
 
 // Statements of the format that carry nothing a wireframe uses.
 constexpr std::string_view passedOver[] = {
-    "vt",  "vn",   "vp",      "g",        "o",        "s",      "mtllib", "cstype",   "deg",
-    "bmat", "step", "curv",   "curv2",    "surf",     "parm",   "trim",   "hole",     "scrv",
-    "sp",   "end",  "con",    "mg",       "lod",      "bevel",  "c_interp", "d_interp", "usemap",
-    "maplib", "shadow_obj", "trace_obj", "ctech", "stech", "call"};
+    "vt",   "vn",    "vp",       "g",        "o",      "s",      "mtllib",     "cstype",    "deg",   "bmat",  "step",
+    "curv", "curv2", "surf",     "parm",     "trim",   "hole",   "scrv",       "sp",        "end",   "con",   "mg",
+    "lod",  "bevel", "c_interp", "d_interp", "usemap", "maplib", "shadow_obj", "trace_obj", "ctech", "stech", "call"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 

@@ -37,7 +37,7 @@ std::uint32_t strokeShade(Single code, const ObjLook& look) {
     }
   }
   return image::monitorShade(look.monitor, graphicsShade(look.profile->graphicsMode, look.colourSet,
-                                                        storedColourValue(look.profile->graphicsMode, colour)));
+                                                         storedColourValue(look.profile->graphicsMode, colour)));
 }
 
 std::string materialEntry(Single code, const ObjLook& look) {
@@ -76,8 +76,8 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
   const PointSlot& spare = figure.spare;
   if (!spare.code.isZero() || !spare.x.isZero() || !spare.y.isZero() || !spare.z.isZero()) {
     obj += "# The spare slot after the figure, as the shape file holds it\n";
-    obj += "#zorv spare " + shortestText(spare.code) + " " + shortestText(spare.x) + " " +
-           shortestText(spare.y) + " " + shortestText(spare.z) + "\n";
+    obj += "#zorv spare " + shortestText(spare.code) + " " + shortestText(spare.x) + " " + shortestText(spare.y) + " " +
+           shortestText(spare.z) + "\n";
   }
 
   std::set<Single> codes = {Single(1), Single(2), Single(3)};

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "model/variant_profile.h"
 #include "host/image/monitor_look.h"
 #include "host/shape/shape_bytes.h"
+#include "model/variant_profile.h"
 
 namespace zorv::shape {
 

@@ -19,11 +19,20 @@ namespace {
 bool numberTextByte(int c) {
   if (c >= '0' && c <= '9') return true;
   switch (c) {
-    case 0: case '\t': case '\n': case '\r': case ' ': case ',': case '.': case '+': case '-':
-    case 'E': case 'e': case 'D': case 'd':
-      return true;
-    default:
-      return false;
+    case 0:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case ',':
+    case '.':
+    case '+':
+    case '-':
+    case 'E':
+    case 'e':
+    case 'D':
+    case 'd': return true;
+    default: return false;
   }
 }
 
@@ -120,9 +129,7 @@ Figure withFileDigits(const Figure& figure, const std::vector<std::uint8_t>& byt
   auto next = [&](Single read) {
     try {
       parseNumberField(recording);
-    } catch (const FatalError&) {
-      return read;
-    }
+    } catch (const FatalError&) { return read; }
     return withDigits(read, recording.takeField());
   };
   Figure out;
@@ -160,8 +167,8 @@ Figure readFigure(const std::vector<std::uint8_t>& bytes, const std::string& nam
   try {
     readShapeBytes(bytes, name, colourProfile, *state);
   } catch (const FatalError& error) {
-    badInput(name + ": not a shape file that reads: the reader stops with \"" +
-             std::string(errorMessage(error.code)) + "\"");
+    badInput(name + ": not a shape file that reads: the reader stops with \"" + std::string(errorMessage(error.code)) +
+             "\"");
   }
   return figureOf(*state);
 }
@@ -171,9 +178,7 @@ Single statedCount(const std::vector<std::uint8_t>& bytes) {
   ShapeFileSource source(file);
   try {
     return parseNumberField(source);
-  } catch (const FatalError&) {
-    return Single();
-  }
+  } catch (const FatalError&) { return Single(); }
 }
 
 std::vector<std::uint8_t> shapeFileBytes(const Figure& figure) {

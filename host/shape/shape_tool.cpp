@@ -210,7 +210,8 @@ void render(const Arguments& a) {
   ScreenImage picture;
   renderScreen(a.has("--no-status") ? *shown.drawing : *shown.screen, false, picture);
   image::applyMonitorLook(monitor, picture);
-  const image::PixelBlock block = a.has("--square-pixels") ? image::PixelBlock{1, 1} : image::monitorBlock(picture.width);
+  const image::PixelBlock block =
+      a.has("--square-pixels") ? image::PixelBlock{1, 1} : image::monitorBlock(picture.width);
   writeOutputFile(out, [&](WholeFile& file) {
     if (const std::string problem = image::writePng(picture, block, file); !problem.empty())
       badInput("cannot write " + out + ": " + problem);
@@ -275,17 +276,13 @@ void fromObj(const Arguments& a) {
   try {
     const ObjModel model = parseObj(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     figure = figureFromObj(model, fit);
-  } catch (const ObjError& error) {
-    badInput(a.file + ", line " + std::to_string(error.line()) + ": " + error.what());
-  }
+  } catch (const ObjError& error) { badInput(a.file + ", line " + std::to_string(error.line()) + ": " + error.what()); }
   writeOutputFile(out, shapeFileBytes(figure));
 }
 
 void runCommand(const Arguments& a, std::ostream& out) {
   switch (a.entry->command) {
-    case Command::info:
-      out << shapeFileInfo(readShapeInput(a), a.file);
-      return;
+    case Command::info: out << shapeFileInfo(readShapeInput(a), a.file); return;
     case Command::render: return render(a);
     case Command::svg: return svg(a);
     case Command::obj: return obj(a);

@@ -81,11 +81,11 @@ struct TypingKey {
 };
 
 constexpr std::array<TypingKey, 21> typingKeys{{
-    {"Digit1", '1'}, {"Digit2", '2'}, {"Digit3", '3'}, {"Digit4", '4'}, {"Digit5", '5'},
-    {"Digit6", '6'}, {"Digit7", '7'}, {"Digit8", '8'}, {"Digit9", '9'}, {"Digit0", '0'},
-    {"Minus", '-'}, {"Equal", '='}, {"BracketLeft", '['}, {"BracketRight", ']'},
-    {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'}, {"Backslash", '\\'},
-    {"Comma", ','}, {"Period", '.'}, {"Slash", '/'},
+    {"Digit1", '1'}, {"Digit2", '2'},    {"Digit3", '3'},      {"Digit4", '4'},       {"Digit5", '5'},
+    {"Digit6", '6'}, {"Digit7", '7'},    {"Digit8", '8'},      {"Digit9", '9'},       {"Digit0", '0'},
+    {"Minus", '-'},  {"Equal", '='},     {"BracketLeft", '['}, {"BracketRight", ']'}, {"Semicolon", ';'},
+    {"Quote", '\''}, {"Backquote", '`'}, {"Backslash", '\\'},  {"Comma", ','},        {"Period", '.'},
+    {"Slash", '/'},
 }};
 
 // The one character of a UTF-8 text that holds exactly one; none for a key name such as

@@ -5,9 +5,8 @@
 #include <cstddef>
 
 // The page's side of the host: host/web/page/zorv_page.js. Each call goes to Module.zorvPage.
-EM_JS(void, zorvPresent, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
-  Module.zorvPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h);
-});
+EM_JS(void, zorvPresent, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h),
+      { Module.zorvPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h); });
 EM_ASYNC_JS(void, zorvWaitUntil, (double deadline), { await Module.zorvPage.waitUntil(deadline); });
 EM_JS(void, zorvTone, (int hertz, int milliseconds), { Module.zorvPage.tone(hertz, milliseconds); });
 EM_JS(void, zorvRunEnded, (int kind, const char* message, const char* rescue),
@@ -19,8 +18,7 @@ namespace zorv::web {
 KeyPress::Kind WebHost::keyDown(std::string_view physical, std::string_view typed, KeyModifiers modifiers,
                                 bool repeat) {
   const KeyPress press = mapKey(physical, typed, modifiers);
-  if (!repeat && press.kind != KeyPress::Kind::toggleFullScreen && press.kind != KeyPress::Kind::none)
-    endFinalScreen();
+  if (!repeat && press.kind != KeyPress::Kind::toggleFullScreen && press.kind != KeyPress::Kind::none) endFinalScreen();
   pendingKeys().push(press);
   return press.kind;
 }

@@ -6,10 +6,10 @@
 
 #include "console/console.h"
 #include "editor/program.h"
-#include "model/drawing_state.h"
-#include "model/variant_profile.h"
 #include "host/web/web_file_system.h"
 #include "host/web/web_host.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 namespace zorv::web {
 namespace {
@@ -43,8 +43,7 @@ extern "C" {
 // script reads it: 0 a character, 1 a scan code, 2 a break request (the program's), 3 full screen
 // (the page's), 4 nothing, which the page lets the browser act on.
 EMSCRIPTEN_KEEPALIVE int zorv_key_down(const char* physical, const char* typed, int modifiers, int repeat) {
-  const zorv::KeyModifiers keys{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                                (modifiers & 8) != 0};
+  const zorv::KeyModifiers keys{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0};
   using Kind = zorv::KeyPress::Kind;
   switch (zorv::web::host().keyDown(physical, typed, keys, repeat != 0)) {
     case Kind::character: return 0;

@@ -58,9 +58,7 @@ FailureLocation failHere() {
 FailureLocation failThere() {
   try {
     fatalErrorStop(ErrorCode::overflow);
-  } catch (const FatalError& e) {
-    return e.location;
-  }
+  } catch (const FatalError& e) { return e.location; }
   return {};
 }
 
@@ -74,9 +72,7 @@ TEST(FatalErrorStop, LocationTellsCallSitesApartAndIsStable) {
 std::string locationOf(const std::function<void()>& action) {
   try {
     action();
-  } catch (const FatalError& e) {
-    return e.location.text();
-  }
+  } catch (const FatalError& e) { return e.location.text(); }
   ADD_FAILURE() << "no failure";
   return {};
 }
@@ -92,8 +88,8 @@ TEST(FatalErrorStop, EachArithmeticOperationShowsWhereItStands) {
   };
   const auto round = [&] { (void)roundToInt(big); };
   const auto convert = [] { (void)Single::fromDouble(1e39); };
-  const std::vector<std::string> locations = {locationOf(divide), locationOf(alsoDivide), locationOf(add),
-                                              locationOf(multiply), locationOf(subtract), locationOf(round),
+  const std::vector<std::string> locations = {locationOf(divide),   locationOf(alsoDivide), locationOf(add),
+                                              locationOf(multiply), locationOf(subtract),   locationOf(round),
                                               locationOf(convert)};
   for (std::size_t i = 0; i < locations.size(); ++i)
     for (std::size_t j = i + 1; j < locations.size(); ++j) EXPECT_NE(locations[i], locations[j]) << i << " " << j;

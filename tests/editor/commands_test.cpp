@@ -122,8 +122,10 @@ TEST_F(Commands, RateAndDistanceLimits) {
     float from, to;
   };
   const Case cases[] = {
-      {raiseMoveRate, &DrawingState::moveRate, 10, 11}, {raiseMoveRate, &DrawingState::moveRate, 20, 20},
-      {lowerMoveRate, &DrawingState::moveRate, 2, 1},   {lowerMoveRate, &DrawingState::moveRate, 1, 1},
+      {raiseMoveRate, &DrawingState::moveRate, 10, 11},
+      {raiseMoveRate, &DrawingState::moveRate, 20, 20},
+      {lowerMoveRate, &DrawingState::moveRate, 2, 1},
+      {lowerMoveRate, &DrawingState::moveRate, 1, 1},
       {lessenViewDistance, &DrawingState::viewDistance, 5000, 4000},
       {lessenViewDistance, &DrawingState::viewDistance, 1000, 1000},
       {increaseViewDistance, &DrawingState::viewDistance, 9000, 10000},

@@ -41,9 +41,7 @@ struct Fixture {
   int run(void (*command)(Console&, DrawingState&, const VariantProfile&)) {
     try {
       command(console, state, profile);
-    } catch (const FatalError& e) {
-      return e.code;
-    }
+    } catch (const FatalError& e) { return e.code; }
     return 0;
   }
   const VariantProfile& profile;
@@ -193,30 +191,29 @@ TEST_P(FileCommandFailure, EndsWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FileCommandFailure,
-    ::testing::Values(
-        FailureCase{"BadName", false, "ABCDEFGHI.TXT", ErrorCode::badFileNumber, nullptr},
-        FailureCase{"BadDrive", false, "XY:OLD.SHP", ErrorCode::badFileNumber, nullptr},
-        FailureCase{"DriveNotReady", false, "B:OLD.SHP", ErrorCode::diskNotReady, nullptr},
-        FailureCase{"NoSuchFile", true, "NEW.SHP", ErrorCode::fileNotFound, nullptr},
-        FailureCase{"CannotCreate", false, "OLD.SHP", ErrorCode::tooManyFiles,
-                    [](MemoryFileSystem& fs) { fs.createFault = ErrorCode::tooManyFiles; }},
-        FailureCase{"DiskFull", false, "OLD.SHP", ErrorCode::diskFull,
-                    [](MemoryFileSystem& fs) {
-                      fs.writeFault = ErrorCode::diskFull;
-                      fs.writesBeforeFault = 2;
-                    }},
-        FailureCase{"BlockWrite", false, "OLD.SHP", ErrorCode::deviceIoError,
-                    [](MemoryFileSystem& fs) { fs.writeFault = ErrorCode::deviceIoError; }},
-        FailureCase{"WriteProtect", false, "OLD.SHP", ErrorCode::diskWriteProtect,
-                    [](MemoryFileSystem& fs) { fs.createFault = ErrorCode::diskWriteProtect; }},
-        FailureCase{"FlushFails", false, "OLD.SHP", ErrorCode::diskFull,
-                    [](MemoryFileSystem& fs) { fs.commitFault = ErrorCode::diskFull; }},
-        FailureCase{"MediaError", true, "OLD.SHP", ErrorCode::diskMediaError,
-                    [](MemoryFileSystem& fs) { fs.openFault = ErrorCode::diskMediaError; }},
-        FailureCase{"InputPastEnd", true, "BAD", ErrorCode::inputPastEnd,
-                    [](MemoryFileSystem& fs) { fs.files["BAD"] = bytesOf(" 2 \r\n 0 0 0 0 \r\n\x1a"); }},
-        FailureCase{"Overflow", true, "BAD", ErrorCode::overflow,
-                    [](MemoryFileSystem& fs) { fs.files["BAD"] = bytesOf(" 1E39 \r\n"); }}),
+    ::testing::Values(FailureCase{"BadName", false, "ABCDEFGHI.TXT", ErrorCode::badFileNumber, nullptr},
+                      FailureCase{"BadDrive", false, "XY:OLD.SHP", ErrorCode::badFileNumber, nullptr},
+                      FailureCase{"DriveNotReady", false, "B:OLD.SHP", ErrorCode::diskNotReady, nullptr},
+                      FailureCase{"NoSuchFile", true, "NEW.SHP", ErrorCode::fileNotFound, nullptr},
+                      FailureCase{"CannotCreate", false, "OLD.SHP", ErrorCode::tooManyFiles,
+                                  [](MemoryFileSystem& fs) { fs.createFault = ErrorCode::tooManyFiles; }},
+                      FailureCase{"DiskFull", false, "OLD.SHP", ErrorCode::diskFull,
+                                  [](MemoryFileSystem& fs) {
+                                    fs.writeFault = ErrorCode::diskFull;
+                                    fs.writesBeforeFault = 2;
+                                  }},
+                      FailureCase{"BlockWrite", false, "OLD.SHP", ErrorCode::deviceIoError,
+                                  [](MemoryFileSystem& fs) { fs.writeFault = ErrorCode::deviceIoError; }},
+                      FailureCase{"WriteProtect", false, "OLD.SHP", ErrorCode::diskWriteProtect,
+                                  [](MemoryFileSystem& fs) { fs.createFault = ErrorCode::diskWriteProtect; }},
+                      FailureCase{"FlushFails", false, "OLD.SHP", ErrorCode::diskFull,
+                                  [](MemoryFileSystem& fs) { fs.commitFault = ErrorCode::diskFull; }},
+                      FailureCase{"MediaError", true, "OLD.SHP", ErrorCode::diskMediaError,
+                                  [](MemoryFileSystem& fs) { fs.openFault = ErrorCode::diskMediaError; }},
+                      FailureCase{"InputPastEnd", true, "BAD", ErrorCode::inputPastEnd,
+                                  [](MemoryFileSystem& fs) { fs.files["BAD"] = bytesOf(" 2 \r\n 0 0 0 0 \r\n\x1a"); }},
+                      FailureCase{"Overflow", true, "BAD", ErrorCode::overflow,
+                                  [](MemoryFileSystem& fs) { fs.files["BAD"] = bytesOf(" 1E39 \r\n"); }}),
     [](const auto& each) { return std::string(each.param.name); });
 
 TEST(FileCommand, FailureMessageGoesToTheTextScreenOfTheDialogue) {

@@ -51,9 +51,17 @@ TEST_P(BothBuilds, MovementKeysChangeTheCursorByTheMoveRate) {
     float x, y, z;
   };
   const Case cases[] = {
-      {{up}, 0, -10, 0},     {{down}, 0, 10, 0},     {{left}, -10, 0, 0},   {{right}, 10, 0, 0},
-      {{home}, -10, -10, 0}, {{end}, -10, 10, 0},    {{pgUp}, 10, -10, 0},  {{pgDn}, 10, 10, 0},
-      {{ins}, 0, 0, 10},     {{del}, 0, 0, -10},     {{"+", right}, 11, 0, 0},
+      {{up}, 0, -10, 0},
+      {{down}, 0, 10, 0},
+      {{left}, -10, 0, 0},
+      {{right}, 10, 0, 0},
+      {{home}, -10, -10, 0},
+      {{end}, -10, 10, 0},
+      {{pgUp}, 10, -10, 0},
+      {{pgDn}, 10, 10, 0},
+      {{ins}, 0, 0, 10},
+      {{del}, 0, 0, -10},
+      {{"+", right}, 11, 0, 0},
       {{"-", "-", up}, 0, -8, 0},
       {{scan(59), "H", "s", "\t"}, 0, 0, 0},  // F1, a character with code 72, lower case, Tab
   };
@@ -140,10 +148,8 @@ TEST_P(BothBuilds, LineKeyDrawsFromThePenToTheCursorLiveAndRedrawn) {
     std::vector<Offset> pixels;
   };
   const Case cases[] = {
-      {{2, 1}, {{0, 0}, {1, 1}, {2, 1}}},
-      {{4, 1}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
-      {{1, 2}, {{0, 0}, {1, 1}, {1, 2}}},
-      {{-2, -1}, {{0, 0}, {-1, -1}, {-2, -1}}},
+      {{2, 1}, {{0, 0}, {1, 1}, {2, 1}}},    {{4, 1}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+      {{1, 2}, {{0, 0}, {1, 1}, {1, 2}}},    {{-2, -1}, {{0, 0}, {-1, -1}, {-2, -1}}},
       {{-1, 2}, {{0, 0}, {-1, 1}, {-1, 2}}},
   };
   // The vertical scale of the high-resolution build halves every step down on the screen.

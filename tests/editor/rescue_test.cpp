@@ -84,9 +84,7 @@ TEST(RescueFile, TakesTheFirstFreeNameAndReplacesNothing) {
     const std::string prefix = "Figure saved in ";
     const bool saved = result.rescue.rfind(prefix, 0) == 0;
     EXPECT_EQ(r.tc->files.files.size(), c.taken.size() + (saved ? 1u : 0u));
-    if (saved) {
-      EXPECT_EQ(fileText(r, result.rescue.substr(prefix.size())).substr(0, 5), " 2 \r\n");
-    }
+    if (saved) { EXPECT_EQ(fileText(r, result.rescue.substr(prefix.size())).substr(0, 5), " 2 \r\n"); }
   }
 }
 

@@ -23,8 +23,8 @@ const Option table[] = {
 using Problem = CommandLineError::Problem;
 
 TEST(CommandLine, ValuesAfterTheNameOrAfterAnEqualsSign) {
-  const CommandLine line =
-      parseCommandLine(std::vector<std::string>{"--dir", "a b", "--scale=16", "--name=", "--mute", "IN", "-"}, table, 2);
+  const CommandLine line = parseCommandLine(
+      std::vector<std::string>{"--dir", "a b", "--scale=16", "--name=", "--mute", "IN", "-"}, table, 2);
   EXPECT_EQ(line.action, CommandLine::Action::run);
   EXPECT_EQ(line.value("--dir"), "a b");
   EXPECT_EQ(wholeNumberOf(line.value("--scale")), 16);

@@ -95,9 +95,7 @@ std::string saveWithPosixFiles(const fs::path& target, ExistingFile existing) {
       out->write(std::span<const std::uint8_t>(bytes, 128));
     }
     out->commit();
-  } catch (const FatalError& error) {
-    return std::string(errorMessage(error.code));
-  } catch (const NameTaken&) {
+  } catch (const FatalError& error) { return std::string(errorMessage(error.code)); } catch (const NameTaken&) {
     return "the name is taken";
   }
   return "";
@@ -106,17 +104,15 @@ std::string saveWithPosixFiles(const fs::path& target, ExistingFile existing) {
 std::string toolReport(const std::function<void()>& write) {
   try {
     write();
-  } catch (const shape::ToolError& error) {
-    return error.message;
-  }
+  } catch (const shape::ToolError& error) { return error.message; }
   return "";
 }
 
 // zorv-replay through its own entry, with a script that ends the run on the help screen, so that
 // the output asked for is the only file written.
 std::string replayReport(const fs::path& target, const std::string& option) {
-  const std::vector<std::string> arguments = {"--build", "ZORV", "--keys", "-", "--dir", target.parent_path().string(),
-                                              option, target.string()};
+  const std::vector<std::string> arguments = {
+      "--build", "ZORV", "--keys", "-", "--dir", target.parent_path().string(), option, target.string()};
   std::istringstream noKeys;
   std::ostringstream out, err;
   script::runReplayCommand(arguments, noKeys, out, err);
@@ -153,7 +149,8 @@ std::string firstScreenshotName() {
 
 const std::vector<FileWriter>& fileWriters() {
   static const std::vector<FileWriter> writers = {
-      {"ShapeFileSave", "the shape file saved over another",
+      {"ShapeFileSave",
+       "the shape file saved over another",
        [](const fs::path& target) { return saveWithPosixFiles(target, ExistingFile::replace); },
        true,
        {{FileStep::open, "Too many files"},
@@ -162,7 +159,8 @@ const std::vector<FileWriter>& fileWriters() {
         {FileStep::close, "Disk full"},
         {FileStep::rename, "Disk Write Protect"},
         {FileStep::fsyncDirectory, ""}}},
-      {"RescueFile", "the rescue file under a free name",
+      {"RescueFile",
+       "the rescue file under a free name",
        [](const fs::path& target) { return saveWithPosixFiles(target, ExistingFile::keep); },
        false,
        {{FileStep::open, "Too many files"},
@@ -175,8 +173,7 @@ const std::vector<FileWriter>& fileWriters() {
        [](const fs::path& target) {
          return toolReport([&] { shape::writeOutputFile(target.string(), std::string("<svg/>\n")); });
        },
-       true,
-       systemWords("cannot write @: ")},
+       true, systemWords("cannot write @: ")},
       {"ShapeToolPicture", "zorv-shape's picture (render)",
        [](const fs::path& target) {
          const ScreenImage picture = smallPicture();
@@ -186,27 +183,20 @@ const std::vector<FileWriter>& fileWriters() {
            });
          });
        },
-       true,
-       systemWords("cannot write @: ")},
-      {"ReplaySnapshot", "zorv-replay's --dump",
-       [](const fs::path& target) { return replayReport(target, "--dump"); },
-       true,
-       systemWords("zorv-replay: cannot write the snapshot to @: ", "\n")},
-      {"ReplayPicture", "zorv-replay's --png",
-       [](const fs::path& target) { return replayReport(target, "--png"); },
-       true,
-       systemWords("zorv-replay: cannot write @: ", "\n")},
+       true, systemWords("cannot write @: ")},
+      {"ReplaySnapshot", "zorv-replay's --dump", [](const fs::path& target) { return replayReport(target, "--dump"); },
+       true, systemWords("zorv-replay: cannot write the snapshot to @: ", "\n")},
+      {"ReplayPicture", "zorv-replay's --png", [](const fs::path& target) { return replayReport(target, "--png"); },
+       true, systemWords("zorv-replay: cannot write @: ", "\n")},
 #ifdef ZORV_TEST_SDL
       {"Screenshot", "the window's F12 screenshot, under a name nothing holds",
        [](const fs::path& target) {
-         const sdl::ScreenshotResult shot = sdl::saveScreenshot(smallPicture(), target.parent_path().string(), "ZORV",
-                                                                screenshotTime);
+         const sdl::ScreenshotResult shot =
+             sdl::saveScreenshot(smallPicture(), target.parent_path().string(), "ZORV", screenshotTime);
          EXPECT_EQ(shot.name, target.filename().string());
          return shot.saved ? std::string() : shot.problem;
        },
-       false,
-       systemWords("cannot write @: "),
-       firstScreenshotName()},
+       false, systemWords("cannot write @: "), firstScreenshotName()},
 #endif
   };
   return writers;
@@ -321,8 +311,8 @@ TEST_P(FileWriters, EachStepFailingInTurnIsReportedAndLeavesTheOldFileAndNothing
 
   for (std::size_t failing = 0; failing < clean.size(); ++failing) {
     const FileStep step = clean[failing].step;
-    SCOPED_TRACE("step " + std::to_string(failing) + " of " + traceOf(clean) + "failing: " +
-                 std::string(test::nameOf(step)));
+    SCOPED_TRACE("step " + std::to_string(failing) + " of " + traceOf(clean) +
+                 "failing: " + std::string(test::nameOf(step)));
     freshFolder();
     std::vector<FileCall> calls;
     const std::string report = writeFailing(failing, step, calls);

@@ -19,8 +19,8 @@ std::function<int()> beforeFsync;
 int renameatError = 0;
 
 std::string_view nameOf(FileStep step) {
-  static constexpr std::array<std::string_view, 7> names{"open",  "write",  "flush",         "fsync",
-                                                         "close", "rename", "fsync of the directory"};
+  static constexpr std::array<std::string_view, 7> names{
+      "open", "write", "flush", "fsync", "close", "rename", "fsync of the directory"};
   return names[static_cast<std::size_t>(step)];
 }
 

@@ -27,14 +27,36 @@ TEST(KeyScript, NamedKeys) {
     ScriptItem item;
   };
   const Case cases[] = {
-      {"<Up>", sc(72)},        {"<Down>", sc(80)},       {"<Left>", sc(75)},       {"<Right>", sc(77)},
-      {"<Home>", sc(71)},      {"<End>", sc(79)},        {"<PgUp>", sc(73)},       {"<PgDn>", sc(81)},
-      {"<Ins>", sc(82)},       {"<Del>", sc(83)},        {"<F1>", sc(59)},         {"<F10>", sc(68)},
-      {"<Ctrl+Left>", sc(115)}, {"<Ctrl+Right>", sc(116)}, {"<Ctrl+Home>", sc(119)}, {"<Ctrl+End>", sc(117)},
-      {"<Ctrl+PgDn>", sc(118)}, {"<Alt+Enter>", sc(28)},  {"<Enter>", ch(13)},      {"<Esc>", ch(27)},
-      {"<Backspace>", ch(8)},  {"<Tab>", ch(9)},         {"<Ctrl+C>", ch(3)},      {"<code 1>", ch(1)},
-      {"<code 255>", ch(255)}, {"<scan 0>", sc(0)},      {"<scan 255>", sc(255)},  {"< scan  59 >", sc(59)},
-      {"<Ctrl+Break>", {{KeyPress::breakRequest()}, 0}}, {"<idle 7>", {{}, 7}},
+      {"<Up>", sc(72)},
+      {"<Down>", sc(80)},
+      {"<Left>", sc(75)},
+      {"<Right>", sc(77)},
+      {"<Home>", sc(71)},
+      {"<End>", sc(79)},
+      {"<PgUp>", sc(73)},
+      {"<PgDn>", sc(81)},
+      {"<Ins>", sc(82)},
+      {"<Del>", sc(83)},
+      {"<F1>", sc(59)},
+      {"<F10>", sc(68)},
+      {"<Ctrl+Left>", sc(115)},
+      {"<Ctrl+Right>", sc(116)},
+      {"<Ctrl+Home>", sc(119)},
+      {"<Ctrl+End>", sc(117)},
+      {"<Ctrl+PgDn>", sc(118)},
+      {"<Alt+Enter>", sc(28)},
+      {"<Enter>", ch(13)},
+      {"<Esc>", ch(27)},
+      {"<Backspace>", ch(8)},
+      {"<Tab>", ch(9)},
+      {"<Ctrl+C>", ch(3)},
+      {"<code 1>", ch(1)},
+      {"<code 255>", ch(255)},
+      {"<scan 0>", sc(0)},
+      {"<scan 255>", sc(255)},
+      {"< scan  59 >", sc(59)},
+      {"<Ctrl+Break>", {{KeyPress::breakRequest()}, 0}},
+      {"<idle 7>", {{}, 7}},
   };
   for (const Case& c : cases) {
     const KeyScript script = parseKeyScript(c.text);
@@ -52,8 +74,8 @@ TEST(KeyScript, GroupsCommentsAndWhitespace) {
   EXPECT_EQ(script.items[0], ch(' '));
   EXPECT_EQ(script.items[1], sc(77));
   EXPECT_EQ(script.items[2].keys,
-            (std::vector<KeyPress>{{Kind::character, 'A'}, {Kind::character, 'B'}, {Kind::scanCode, 72},
-                                   KeyPress::breakRequest()}));
+            (std::vector<KeyPress>{
+                {Kind::character, 'A'}, {Kind::character, 'B'}, {Kind::scanCode, 72}, KeyPress::breakRequest()}));
   EXPECT_EQ(script.items[3], ch('#'));
   EXPECT_EQ(script.items[4], ch(13));
   EXPECT_EQ(script.items[5], sc(83));
@@ -71,28 +93,28 @@ TEST(KeyScript, ErrorsNameLineAndColumn) {
     int line, column;
   };
   const Case cases[] = {
-      {"<Up>\n  <Upp>", 2, 3},                 // unknown name
-      {"<up>", 1, 1},                          // names are spelled exactly
-      {"\"abc", 1, 1},                         // unclosed quote
-      {"\"ab\ncd\"", 1, 1},                    // a quote does not run past the line end
-      {"\"a\\n\"", 1, 3},                      // unknown escape
-      {"\"x\u20ac\"", 1, 3},                   // a character without a code (the euro sign)
-      {"<code 0>", 1, 7},                      // out of range
+      {"<Up>\n  <Upp>", 2, 3},  // unknown name
+      {"<up>", 1, 1},           // names are spelled exactly
+      {"\"abc", 1, 1},          // unclosed quote
+      {"\"ab\ncd\"", 1, 1},     // a quote does not run past the line end
+      {"\"a\\n\"", 1, 3},       // unknown escape
+      {"\"x\u20ac\"", 1, 3},    // a character without a code (the euro sign)
+      {"<code 0>", 1, 7},       // out of range
       {"<code 256>", 1, 7},
       {"<scan 256>", 1, 7},
       {"<scan -1>", 1, 7},
-      {"<code>", 1, 1},                        // number missing
+      {"<code>", 1, 1},  // number missing
       {"<code 1 2>", 1, 1},
       {"<idle x>", 1, 7},
       {"<idle 1000001>", 1, 7},
-      {"<Up", 1, 1},                           // unclosed name
-      {"  [ <Up>", 1, 3},                      // unclosed group
-      {"[ <Up> [ <Down> ] ]", 1, 8},           // nested group
-      {"[ <idle 3> ]", 1, 3},                  // idle inside a group
-      {"<Up> ]", 1, 6},                        // ] without [
-      {"[ ]", 1, 1},                           // empty group
-      {"abc", 1, 1},                           // a bare word
-      {"<Up>\n\"\u00e9\u00e9\" x", 2, 6},      // columns count characters, not bytes
+      {"<Up", 1, 1},                       // unclosed name
+      {"  [ <Up>", 1, 3},                  // unclosed group
+      {"[ <Up> [ <Down> ] ]", 1, 8},       // nested group
+      {"[ <idle 3> ]", 1, 3},              // idle inside a group
+      {"<Up> ]", 1, 6},                    // ] without [
+      {"[ ]", 1, 1},                       // empty group
+      {"abc", 1, 1},                       // a bare word
+      {"<Up>\n\"\u00e9\u00e9\" x", 2, 6},  // columns count characters, not bytes
   };
   for (const Case& c : cases) {
     try {
@@ -126,9 +148,7 @@ TEST(KeyScript, MessageReadsWithPosition) {
   try {
     parseKeyScript("\n\n   <Nope>");
     ADD_FAILURE();
-  } catch (const KeyScriptError& error) {
-    EXPECT_STREQ(error.what(), "line 3, column 4: unknown key name <Nope>");
-  }
+  } catch (const KeyScriptError& error) { EXPECT_STREQ(error.what(), "line 3, column 4: unknown key name <Nope>"); }
 }
 
 }  // namespace

@@ -149,9 +149,10 @@ TEST(MemoryFileSystem, FaultsEndTheRunWhereTheDiskWouldAndKeepTheOldFile) {
   };
   const Case cases[] = {
       {"open", [](MemoryFileSystem& m) { m.openFault = ErrorCode::diskMediaError; }, 3, 0},
-      {"create", [](MemoryFileSystem& m) { m.createFault = ErrorCode::diskWriteProtect; }, 0, ErrorCode::diskWriteProtect},
-      {"first write",
-       [](MemoryFileSystem& m) { m.writeFault = ErrorCode::deviceIoError; }, 0, ErrorCode::deviceIoError},
+      {"create", [](MemoryFileSystem& m) { m.createFault = ErrorCode::diskWriteProtect; }, 0,
+       ErrorCode::diskWriteProtect},
+      {"first write", [](MemoryFileSystem& m) { m.writeFault = ErrorCode::deviceIoError; }, 0,
+       ErrorCode::deviceIoError},
       {"third write",
        [](MemoryFileSystem& m) {
          m.writeFault = ErrorCode::diskFull;
@@ -173,9 +174,7 @@ TEST(MemoryFileSystem, FaultsEndTheRunWhereTheDiskWouldAndKeepTheOldFile) {
     EXPECT_EQ(code, c.code) << c.name;
     EXPECT_EQ(written, c.writesThatWork) << c.name;
     EXPECT_EQ(files.writes, c.writesThatWork) << c.name;
-    if (c.code != 0) {
-      EXPECT_EQ(files.files.at("OLD.SHP"), bytesOf("old")) << c.name;
-    }
+    if (c.code != 0) { EXPECT_EQ(files.files.at("OLD.SHP"), bytesOf("old")) << c.name; }
   }
   MemoryFileSystem unreadable;
   unreadable.files["OLD.SHP"] = bytesOf("old");

@@ -10,9 +10,9 @@ namespace zorv::image {
 namespace {
 
 // The adapter's sixteen shades: every colour any screen can show.
-constexpr std::array<std::uint32_t, 16> adapterShades = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<std::uint32_t, 16> adapterShades = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 constexpr std::array<MonitorLook, 3> monochrome = {MonitorLook::green, MonitorLook::amber, MonitorLook::white};
 

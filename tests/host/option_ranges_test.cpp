@@ -76,8 +76,8 @@ TEST(ReplayOptionRanges, ScaleFromOneToSixteen) {
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.arguments.back());
-    std::vector<std::string> arguments = {"--build", "ZORV", "--keys", "-",
-                                          "--dir", std::filesystem::temp_directory_path().string()};
+    std::vector<std::string> arguments = {"--build", "ZORV",  "--keys",
+                                          "-",       "--dir", std::filesystem::temp_directory_path().string()};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     std::istringstream noKeys;
     std::ostringstream out, err;

@@ -1,7 +1,7 @@
 #include "host/files/posix_file_system.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,9 +43,7 @@ protected:
     fs::remove_all(dir, ignored);
   }
 
-  void put(const std::string& name, std::string_view text) {
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
+  void put(const std::string& name, std::string_view text) { std::ofstream(dir / name, std::ios::binary) << text; }
   Bytes contents(const std::string& name) {
     std::ifstream in(dir / name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -87,7 +85,6 @@ TEST_F(PosixFileSystemTest, AbandonedFileLeavesTheOldOneAndNoTrace) {
   EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"});
 }
 
-
 TEST_F(PosixFileSystemTest, NonReplacingSaveNeverTakesANameInUse) {
   put("TAKEN", "old");
   put("lower.shp", "old");
@@ -123,7 +120,9 @@ TEST_F(PosixFileSystemTest, NonReplacingSaveNeverTakesANameInUse) {
 
 TEST_F(PosixFileSystemTest, ListingShowsOrdinaryShortNamesSorted) {
   for (const char* name : {"SHAPE1", "CUBE.SHP", "a.b", "BOX.SHP", "LONGFILENAME.TXT", "ABCDEFGHI", "A.B.C", "A.",
-                           "EXT.LONG", ".HIDDEN", "A B.C D", "TRAIL ", "\x01" "CTL"})
+                           "EXT.LONG", ".HIDDEN", "A B.C D", "TRAIL ",
+                           "\x01"
+                           "CTL"})
     put(name, "x");
   fs::create_directory(dir / "FOLDER");
   fs::create_symlink(dir / "CUBE.SHP", dir / "LINK.SHP");
@@ -159,19 +158,33 @@ TEST_F(PosixFileSystemTest, SavingTakesTheFileThatReadingTheNameWouldRead) {
   } cases[] = {
       {"another case: that file, its name kept", {"CUBE.SHP"}, "cube.shp", {"CUBE.SHP"}, "CUBE.SHP"},
       {"no such file: the name as typed", {"BOX.SHP"}, "cube.shp", {"BOX.SHP", "cube.shp"}, "cube.shp"},
-      {"two in other cases: the first in name order", {"Cube.shp", "cube.SHP"}, "CUBE.SHP", {"Cube.shp", "cube.SHP"}, "Cube.shp"},
+      {"two in other cases: the first in name order",
+       {"Cube.shp", "cube.SHP"},
+       "CUBE.SHP",
+       {"Cube.shp", "cube.SHP"},
+       "Cube.shp"},
       {"an exact match wins", {"CUBE.SHP", "cube.shp"}, "cube.shp", {"CUBE.SHP", "cube.shp"}, "cube.shp"},
-      {"an exact match wins, other way round", {"CUBE.SHP", "cube.shp"}, "CUBE.SHP", {"CUBE.SHP", "cube.shp"}, "CUBE.SHP"},
+      {"an exact match wins, other way round",
+       {"CUBE.SHP", "cube.shp"},
+       "CUBE.SHP",
+       {"CUBE.SHP", "cube.shp"},
+       "CUBE.SHP"},
       {"only a folder in another case: a new file", {"CUBE.SHP/"}, "cube.shp", {"CUBE.SHP", "cube.shp"}, "cube.shp"},
-      {"a folder beside a file in other cases", {"CUBE.SHP/", "Cube.Shp"}, "cube.shp", {"CUBE.SHP", "Cube.Shp"}, "Cube.Shp"},
+      {"a folder beside a file in other cases",
+       {"CUBE.SHP/", "Cube.Shp"},
+       "cube.shp",
+       {"CUBE.SHP", "Cube.Shp"},
+       "Cube.Shp"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir);
     fs::create_directory(dir);
     for (const std::string& name : c.before) {
-      if (name.back() == '/') fs::create_directory(dir / name.substr(0, name.size() - 1));
-      else put(name, "old");
+      if (name.back() == '/')
+        fs::create_directory(dir / name.substr(0, name.size() - 1));
+      else
+        put(name, "old");
     }
     PosixFileSystem files(dir.string());
     auto out = files.createOutput(c.typed, ExistingFile::replace);
@@ -312,12 +325,24 @@ TEST(TemporaryNames, OnlyTheSavesOwnFormCarriesAProcess) {
     const char* name;
     long process;
   } cases[] = {
-      {".CUBE.SHP.zorv-tmp-4711", 4711}, {".CUBE.SHP.zorv-tmp-4711-3", 4711}, {".x.zorv-tmp-1", 1},
-      {".a.zorv-tmp-5.zorv-tmp-6", 6},   {"CUBE.SHP.zorv-tmp-4711", 0},       {".zorv-tmp-4711", 0},
-      {"..zorv-tmp-4711", 0},            {".CUBE.zorv-tmp-", 0},              {".CUBE.zorv-tmp-47x", 0},
-      {".CUBE.zorv-tmp-4711-", 0},       {".CUBE.zorv-tmp-4711-x", 0},        {".CUBE.zorv-tmp-0", 0},
-      {".CUBE.zorv-tmp-0471", 0},        {".CUBE.zorv-tmp--4711", 0},         {".CUBE.zorv-tmp-1234567890", 0},
-      {".CUBE.zorv-tmp-12-3-4", 0},      {"CUBE.SHP", 0},                     {"", 0},
+      {".CUBE.SHP.zorv-tmp-4711", 4711},
+      {".CUBE.SHP.zorv-tmp-4711-3", 4711},
+      {".x.zorv-tmp-1", 1},
+      {".a.zorv-tmp-5.zorv-tmp-6", 6},
+      {"CUBE.SHP.zorv-tmp-4711", 0},
+      {".zorv-tmp-4711", 0},
+      {"..zorv-tmp-4711", 0},
+      {".CUBE.zorv-tmp-", 0},
+      {".CUBE.zorv-tmp-47x", 0},
+      {".CUBE.zorv-tmp-4711-", 0},
+      {".CUBE.zorv-tmp-4711-x", 0},
+      {".CUBE.zorv-tmp-0", 0},
+      {".CUBE.zorv-tmp-0471", 0},
+      {".CUBE.zorv-tmp--4711", 0},
+      {".CUBE.zorv-tmp-1234567890", 0},
+      {".CUBE.zorv-tmp-12-3-4", 0},
+      {"CUBE.SHP", 0},
+      {"", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(processOfTemporaryName(c.name), c.process) << '"' << c.name << '"';
 }
@@ -429,9 +454,7 @@ TEST_F(PutFile, OnlyAnOrdinaryFileIsReplaced) {
     try {
       putFile(c.target, ExistingFile::replace, [&](WholeFile&) { written = true; });
       ADD_FAILURE() << "put in place";
-    } catch (const FileWriteFailure& failure) {
-      EXPECT_EQ(failure.text(), c.report);
-    }
+    } catch (const FileWriteFailure& failure) { EXPECT_EQ(failure.text(), c.report); }
     EXPECT_FALSE(written) << "refused before anything is written";
   }
   EXPECT_TRUE(S_ISFIFO(modeAt(at("FIFO"))));
@@ -479,25 +502,41 @@ struct ErrnoCase {
 
 TEST(PosixErrorMapping, HostErrorsReadAsTheProgramsMessages) {
   const ErrnoCase cases[] = {
-      {ENOSPC, FileAccess::write, ErrorCode::diskFull},        {EFBIG, FileAccess::write, ErrorCode::diskFull},
-      {EDQUOT, FileAccess::finish, ErrorCode::diskFull},       {ENOSPC, FileAccess::create, ErrorCode::diskFull},
-      {EROFS, FileAccess::create, ErrorCode::diskWriteProtect}, {EROFS, FileAccess::write, ErrorCode::diskWriteProtect},
-      {EIO, FileAccess::write, ErrorCode::deviceIoError},      {EIO, FileAccess::finish, ErrorCode::deviceIoError},
-      {EIO, FileAccess::read, ErrorCode::diskMediaError},      {EIO, FileAccess::open, ErrorCode::diskMediaError},
-      {EIO, FileAccess::create, ErrorCode::diskMediaError},    {EACCES, FileAccess::create, ErrorCode::tooManyFiles},
-      {EPERM, FileAccess::create, ErrorCode::tooManyFiles},    {EMFILE, FileAccess::create, ErrorCode::tooManyFiles},
-      {ENFILE, FileAccess::create, ErrorCode::tooManyFiles},   {ENAMETOOLONG, FileAccess::create, ErrorCode::tooManyFiles},
-      {EACCES, FileAccess::open, ErrorCode::diskMediaError},   {ENOENT, FileAccess::open, ErrorCode::fileNotFound},
-      {EISDIR, FileAccess::read, ErrorCode::badFileMode},      {EBADF, FileAccess::write, ErrorCode::deviceIoError},
-      {ENOENT, FileAccess::directory, ErrorCode::diskNotReady}, {EACCES, FileAccess::directory, ErrorCode::diskMediaError},
-      {ENOENT, FileAccess::create, ErrorCode::diskNotReady},   {ENOENT, FileAccess::place, ErrorCode::diskNotReady},
-      {EXDEV, FileAccess::place, ErrorCode::diskMediaError},   {EBUSY, FileAccess::place, ErrorCode::diskMediaError},
-      {EIO, FileAccess::place, ErrorCode::diskMediaError},     {EACCES, FileAccess::place, ErrorCode::tooManyFiles},
-      {EISDIR, FileAccess::place, ErrorCode::tooManyFiles},    {ENOSPC, FileAccess::place, ErrorCode::diskFull},
+      {ENOSPC, FileAccess::write, ErrorCode::diskFull},
+      {EFBIG, FileAccess::write, ErrorCode::diskFull},
+      {EDQUOT, FileAccess::finish, ErrorCode::diskFull},
+      {ENOSPC, FileAccess::create, ErrorCode::diskFull},
+      {EROFS, FileAccess::create, ErrorCode::diskWriteProtect},
+      {EROFS, FileAccess::write, ErrorCode::diskWriteProtect},
+      {EIO, FileAccess::write, ErrorCode::deviceIoError},
+      {EIO, FileAccess::finish, ErrorCode::deviceIoError},
+      {EIO, FileAccess::read, ErrorCode::diskMediaError},
+      {EIO, FileAccess::open, ErrorCode::diskMediaError},
+      {EIO, FileAccess::create, ErrorCode::diskMediaError},
+      {EACCES, FileAccess::create, ErrorCode::tooManyFiles},
+      {EPERM, FileAccess::create, ErrorCode::tooManyFiles},
+      {EMFILE, FileAccess::create, ErrorCode::tooManyFiles},
+      {ENFILE, FileAccess::create, ErrorCode::tooManyFiles},
+      {ENAMETOOLONG, FileAccess::create, ErrorCode::tooManyFiles},
+      {EACCES, FileAccess::open, ErrorCode::diskMediaError},
+      {ENOENT, FileAccess::open, ErrorCode::fileNotFound},
+      {EISDIR, FileAccess::read, ErrorCode::badFileMode},
+      {EBADF, FileAccess::write, ErrorCode::deviceIoError},
+      {ENOENT, FileAccess::directory, ErrorCode::diskNotReady},
+      {EACCES, FileAccess::directory, ErrorCode::diskMediaError},
+      {ENOENT, FileAccess::create, ErrorCode::diskNotReady},
+      {ENOENT, FileAccess::place, ErrorCode::diskNotReady},
+      {EXDEV, FileAccess::place, ErrorCode::diskMediaError},
+      {EBUSY, FileAccess::place, ErrorCode::diskMediaError},
+      {EIO, FileAccess::place, ErrorCode::diskMediaError},
+      {EACCES, FileAccess::place, ErrorCode::tooManyFiles},
+      {EISDIR, FileAccess::place, ErrorCode::tooManyFiles},
+      {ENOSPC, FileAccess::place, ErrorCode::diskFull},
       {EXDEV, FileAccess::finish, ErrorCode::deviceIoError},
   };
   for (const ErrnoCase& c : cases)
-    EXPECT_EQ(errorCodeForErrno(c.error, c.access), c.code) << "errno " << c.error << " access " << static_cast<int>(c.access);
+    EXPECT_EQ(errorCodeForErrno(c.error, c.access), c.code)
+        << "errno " << c.error << " access " << static_cast<int>(c.access);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace zorv::script {
 namespace {
 
 struct ScriptConsole {
-  explicit ScriptConsole(const char* script) : host(parseKeyScript(script)), console(ScreenMode::colourGraphics, host, files) {}
+  explicit ScriptConsole(const char* script)
+      : host(parseKeyScript(script)), console(ScreenMode::colourGraphics, host, files) {}
   ScriptHost host;
   MemoryFileSystem files;
   Console console;

@@ -265,8 +265,8 @@ TEST(SdlKeyMap, EveryKeypadKeyWithAndWithoutNumLock) {
       const bool types = !key->cursorKey || state.modifiers.numLock != state.modifiers.shift;
       const KeyPress down = mapKeyDown(key->scancode, key->keycode, state.modifiers);
       EXPECT_EQ(delivered(down, types ? key->typed : ""), facts::programReads(state.word))
-          << "shift " << state.modifiers.shift << " ctrl " << state.modifiers.ctrl << " alt "
-          << state.modifiers.alt << " Num Lock " << state.modifiers.numLock;
+          << "shift " << state.modifiers.shift << " ctrl " << state.modifiers.ctrl << " alt " << state.modifiers.alt
+          << " Num Lock " << state.modifiers.numLock;
     }
   }
 }
@@ -302,12 +302,14 @@ TEST(SdlKeyMap, TextBecomesCodePage437) {
   using Codes = std::vector<std::uint8_t>;
   EXPECT_EQ(mapTextInput("S"), Codes{'S'});
   EXPECT_EQ(mapTextInput("s!"), (Codes{'s', '!'}));
-  EXPECT_EQ(mapTextInput("\xC3\xA9"), Codes{130});          // é
-  EXPECT_EQ(mapTextInput("\xC3\x87"), Codes{128});          // Ç
-  EXPECT_EQ(mapTextInput("\xE2\x94\x98"), Codes{217});      // box corner
-  EXPECT_EQ(mapTextInput("\xE2\x82\xAC"), Codes{});         // the euro sign has no code
-  EXPECT_EQ(mapTextInput("a\xE2\x82\xAC" "b"), (Codes{'a', 'b'}));
-  EXPECT_EQ(mapTextInput("\xF0\x9F\x98\x80"), Codes{});     // no emoji either
+  EXPECT_EQ(mapTextInput("\xC3\xA9"), Codes{130});      // é
+  EXPECT_EQ(mapTextInput("\xC3\x87"), Codes{128});      // Ç
+  EXPECT_EQ(mapTextInput("\xE2\x94\x98"), Codes{217});  // box corner
+  EXPECT_EQ(mapTextInput("\xE2\x82\xAC"), Codes{});     // the euro sign has no code
+  EXPECT_EQ(mapTextInput("a\xE2\x82\xAC"
+                         "b"),
+            (Codes{'a', 'b'}));
+  EXPECT_EQ(mapTextInput("\xF0\x9F\x98\x80"), Codes{});  // no emoji either
   // Malformed bytes are dropped, the characters around them kept.
   EXPECT_EQ(mapTextInput("a\xC3"), Codes{'a'});
   EXPECT_EQ(mapTextInput("\x80z"), Codes{'z'});

@@ -105,14 +105,14 @@ TEST(SdlScaling, SharpGivesEveryVirtualPixelTheSameShare) {
     int count, extent;
   };
   // Window sizes that do not divide, and some that do; both screens, both directions.
-  for (const Axis a : {Axis{320, 960}, Axis{200, 720}, Axis{640, 960}, Axis{640, 1000}, Axis{200, 750},
-                       Axis{640, 1440}, Axis{200, 1080}, Axis{320, 1001}, Axis{640, 700}, Axis{200, 201},
-                       Axis{640, 2880}, Axis{200, 2160}, Axis{320, 640}}) {
+  for (const Axis a : {Axis{320, 960}, Axis{200, 720}, Axis{640, 960}, Axis{640, 1000}, Axis{200, 750}, Axis{640, 1440},
+                       Axis{200, 1080}, Axis{320, 1001}, Axis{640, 700}, Axis{200, 201}, Axis{640, 2880},
+                       Axis{200, 2160}, Axis{320, 640}}) {
     const AxisTable table = sharpAxis(a.count, a.extent);
     ASSERT_EQ(table.size(), static_cast<std::size_t>(a.extent));
     const std::vector<Coverage> cover = coverage(table, a.count);
-    const auto [fewest, most] = std::minmax_element(cover.begin(), cover.end(),
-                                                    [](const Coverage& x, const Coverage& y) { return x.pure < y.pure; });
+    const auto [fewest, most] = std::minmax_element(
+        cover.begin(), cover.end(), [](const Coverage& x, const Coverage& y) { return x.pure < y.pure; });
     EXPECT_LE(most->pure - fewest->pure, 1) << a.count << " over " << a.extent;
     const double ideal = static_cast<double>(a.extent) / a.count;
     for (std::size_t v = 0; v < cover.size(); ++v)
@@ -126,9 +126,7 @@ TEST(SdlScaling, SharpGivesEveryVirtualPixelTheSameShare) {
           EXPECT_NE(table[o - 1].first, s.first) << a.count << " over " << a.extent << " at " << o;
         }
       }
-      if (o > 0) {
-        EXPECT_GE(s.first, table[o - 1].first);
-      }
+      if (o > 0) { EXPECT_GE(s.first, table[o - 1].first); }
     }
     if (a.extent % a.count == 0) {
       for (const Coverage& c : cover) EXPECT_EQ(c.pure, a.extent / a.count);
@@ -142,17 +140,12 @@ TEST(SdlScaling, IntegerBlocksAreTheTallestThatFitInTheMonitorsShape) {
     std::optional<Block> expected;
   };
   const Case cases[] = {
-      {320, 960, 720, Block{3, 3}},     // 5:6 asks 2.5 wide for 3 tall: 3 is nearer in proportion
-      {640, 960, 720, Block{1, 3}},
-      {320, 1600, 1200, Block{5, 6}},   // the monitor's own shape
-      {640, 3200, 2400, Block{5, 12}},
-      {320, 2000, 1500, Block{6, 7}},
-      {320, 1920, 1080, Block{4, 5}},
-      {640, 1920, 1080, Block{2, 5}},
-      {320, 800, 600, Block{2, 2}},     // 3 tall would need 3 wide: 960 does not fit
-      {320, 400, 1200, Block{1, 1}},    // a tall narrow window never stretches the pixels tall
-      {320, 320, 240, Block{1, 1}},
-      {640, 320, 240, std::nullopt},    // not one host pixel per virtual pixel
+      {320, 960, 720, Block{3, 3}},  // 5:6 asks 2.5 wide for 3 tall: 3 is nearer in proportion
+      {640, 960, 720, Block{1, 3}},    {320, 1600, 1200, Block{5, 6}},  // the monitor's own shape
+      {640, 3200, 2400, Block{5, 12}}, {320, 2000, 1500, Block{6, 7}}, {320, 1920, 1080, Block{4, 5}},
+      {640, 1920, 1080, Block{2, 5}},  {320, 800, 600, Block{2, 2}},  // 3 tall would need 3 wide: 960 does not fit
+      {320, 400, 1200, Block{1, 1}},  // a tall narrow window never stretches the pixels tall
+      {320, 320, 240, Block{1, 1}},    {640, 320, 240, std::nullopt},  // not one host pixel per virtual pixel
       {320, 319, 1000, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -243,7 +236,8 @@ TEST(SdlScaling, ChangedVirtualRowsShowOnlyInTheirOutputRows) {
       const RowSpan span = outputRowsShowing(layout, row, row + 1);
       const int width = static_cast<int>(layout.columns.size());
       for (int y = 0; y < static_cast<int>(layout.rows.size()); ++y) {
-        const bool differs = !std::equal(old.begin() + y * width, old.begin() + (y + 1) * width, now.begin() + y * width);
+        const bool differs =
+            !std::equal(old.begin() + y * width, old.begin() + (y + 1) * width, now.begin() + y * width);
         EXPECT_EQ(differs, y >= span.first && y < span.end) << "virtual row " << row << ", output row " << y;
       }
     }
@@ -255,13 +249,15 @@ TEST(SdlScaling, ChangedVirtualRowsShowOnlyInTheirOutputRows) {
 struct Buffer {
   int width, height;
   std::vector<std::uint32_t> pixels;
-  Buffer(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xDEAD) {}
+  Buffer(int w, int h)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xDEAD) {}
 };
 
 std::vector<std::uint32_t> numberedPicture(int width, int height) {
   std::vector<std::uint32_t> picture(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) picture[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint32_t>(y << 12 | x);
+    for (int x = 0; x < width; ++x)
+      picture[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint32_t>(y << 12 | x);
   return picture;
 }
 
@@ -289,9 +285,7 @@ TEST(SdlNearestScaler, EveryVirtualPixelAtItsCentre) {
     for (int oy = 0; oy < out.height; ++oy)
       for (int ox = 0; ox < out.width; ++ox) {
         const bool inside = ox >= area.x && ox < area.x + area.width && oy >= area.y && oy < area.y + area.height;
-        if (!inside) {
-          ASSERT_EQ(out.pixels[static_cast<std::size_t>(oy * out.width + ox)], 0xDEADu);
-        }
+        if (!inside) { ASSERT_EQ(out.pixels[static_cast<std::size_t>(oy * out.width + ox)], 0xDEADu); }
       }
   }
 }
@@ -299,8 +293,8 @@ TEST(SdlNearestScaler, EveryVirtualPixelAtItsCentre) {
 TEST(SdlNearestScaler, RedrawingAPartGivesWhatRedrawingAllWould) {
   // Scaled up and, in the smallest window, the high-resolution screen scaled down.
   const int sizes[][3] = {{320, 960, 720}, {640, 1280, 1024}, {640, 320, 240}, {320, 333, 777}};
-  const ImageRect parts[] = {{0, 0, 1, 1}, {160, 100, 1, 1}, {5, 7, 40, 3}, {0, 192, 320, 8}, {319, 199, 1, 1},
-                             {1, 0, 1, 200}};
+  const ImageRect parts[] = {{0, 0, 1, 1},     {160, 100, 1, 1}, {5, 7, 40, 3},
+                             {0, 192, 320, 8}, {319, 199, 1, 1}, {1, 0, 1, 200}};
   for (const auto& size : sizes) {
     const NearestScaler scaler(size[0], 200, size[1], size[2]);
     auto picture = numberedPicture(size[0], 200);
@@ -308,7 +302,8 @@ TEST(SdlNearestScaler, RedrawingAPartGivesWhatRedrawingAllWould) {
     drawWhole(scaler, picture, partly);
     for (const ImageRect& part : parts) {
       for (int y = part.y; y < part.y + part.height; ++y)
-        for (int x = part.x; x < part.x + part.width; ++x) picture[static_cast<std::size_t>(y * size[0] + x)] ^= 0x800000u;
+        for (int x = part.x; x < part.x + part.width; ++x)
+          picture[static_cast<std::size_t>(y * size[0] + x)] ^= 0x800000u;
       const OutputRect output = scaler.outputOf(part.x, part.y, part.width, part.height);
       if (output.width > 0)
         scaler.draw(picture.data(), partly.pixels.data(), partly.width, output, [](std::uint32_t v) { return v; });
@@ -333,7 +328,8 @@ TEST(SdlDrawing, ChosenFromTheMachinesFacts) {
       {{false, true, "opengl"}, Drawing::renderer},  // asked for by name
   };
   for (const Case& c : cases)
-    EXPECT_EQ(chooseDrawing(c.facts), c.expected) << c.facts.graphicsDevice << c.facts.acceleratedRenderer << c.facts.requestedDriver;
+    EXPECT_EQ(chooseDrawing(c.facts), c.expected)
+        << c.facts.graphicsDevice << c.facts.acceleratedRenderer << c.facts.requestedDriver;
 }
 
 }  // namespace

@@ -105,9 +105,7 @@ TEST(WebKeyMap, KeysAsTheProgramReadsThem) {
       {"F12: the browser's developer tools", "F12", "F12", none, ignored},
       {"malformed text", "KeyA", "\xC3", none, ignored},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(mapKey(c.physical, c.typed, c.modifiers), c.expected) << c.name;
-  }
+  for (const Case& c : cases) { EXPECT_EQ(mapKey(c.physical, c.typed, c.modifiers), c.expected) << c.name; }
 }
 
 std::vector<std::uint8_t> delivered(KeyPress press) {
@@ -187,12 +185,9 @@ TEST(WebKeyMap, EveryKeyAsThePcKeyboardGivesIt) {
     const struct {
       KeyModifiers modifiers;
       std::uint16_t word;
-    } states[] = {{none, fact.plain},
-                  {shift, fact.shift},
-                  {ctrl, fact.ctrl},
-                  {{.shift = true, .ctrl = true}, fact.ctrl},
-                  {alt, fact.alt},
-                  {{.shift = true, .alt = true}, fact.alt}};
+    } states[] = {{none, fact.plain}, {shift, fact.shift},
+                  {ctrl, fact.ctrl},  {{.shift = true, .ctrl = true}, fact.ctrl},
+                  {alt, fact.alt},    {{.shift = true, .alt = true}, fact.alt}};
     for (const auto& state : states) {
       const std::string& typed = state.modifiers.shift ? key->shiftTyped : key->typed;
       EXPECT_EQ(delivered(mapKey(key->physical, typed, state.modifiers)), facts::programReads(state.word))
@@ -236,15 +231,15 @@ TEST(WebKeyMap, EveryKeypadKeyWithAndWithoutNumLock) {
       KeyModifiers modifiers;
       bool numLock;
       std::uint16_t word;
-    } states[] = {{none, false, fact.plain},  {shift, false, fact.shift}, {none, true, fact.numLockPlain},
-                  {shift, true, fact.numLockShift}, {ctrl, false, fact.ctrl}, {ctrl, true, fact.ctrl},
-                  {alt, false, fact.alt},    {alt, true, fact.alt}};
+    } states[] = {{none, false, fact.plain},        {shift, false, fact.shift}, {none, true, fact.numLockPlain},
+                  {shift, true, fact.numLockShift}, {ctrl, false, fact.ctrl},   {ctrl, true, fact.ctrl},
+                  {alt, false, fact.alt},           {alt, true, fact.alt}};
     for (const auto& state : states) {
       const bool types = key->cursorKey == nullptr || state.numLock != state.modifiers.shift;
       EXPECT_EQ(delivered(mapKey(key->physical, types ? key->typed : key->cursorKey, state.modifiers)),
                 facts::programReads(state.word))
-          << "shift " << state.modifiers.shift << " ctrl " << state.modifiers.ctrl << " alt "
-          << state.modifiers.alt << " Num Lock " << state.numLock;
+          << "shift " << state.modifiers.shift << " ctrl " << state.modifiers.ctrl << " alt " << state.modifiers.alt
+          << " Num Lock " << state.numLock;
     }
   }
 }

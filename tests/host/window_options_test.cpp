@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "console/file_name.h"
+#include "host/files/posix_file_system.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/window_options.h"
 #include "host/sdl/window_title.h"
-#include "console/file_name.h"
-#include "host/files/posix_file_system.h"
 
 namespace zorv::sdl {
 namespace {
@@ -30,8 +30,8 @@ TEST(WindowOptions, NoOptionsRunAsBefore) {
 }
 
 TEST(WindowOptions, EveryOptionInBothSpellings) {
-  const WindowCommand spaced = parse({"--dir", "work", "--fullscreen", "--scale", "10", "--scaling", "integer",
-                                      "--monitor", "amber", "--mute"});
+  const WindowCommand spaced =
+      parse({"--dir", "work", "--fullscreen", "--scale", "10", "--scaling", "integer", "--monitor", "amber", "--mute"});
   ASSERT_EQ(spaced.action, WindowCommand::Action::run) << spaced.error;
   EXPECT_EQ(spaced.options.directory, "work");
   EXPECT_TRUE(spaced.options.fullScreen);
@@ -88,8 +88,8 @@ TEST(WindowOptions, BadLinesSayWhatIsWrongInOneLine) {
 TEST(WindowOptions, UsageNamesTheBuildAndEveryOption) {
   const std::string usage = windowUsage("ZORVH");
   EXPECT_EQ(usage.rfind("usage: ZORVH ", 0), 0u);
-  for (const char* option : {"--dir", "--fullscreen", "--scale", "--scaling", "--monitor", "--mute", "--help",
-                             "--version", "F12"})
+  for (const char* option :
+       {"--dir", "--fullscreen", "--scale", "--scaling", "--monitor", "--mute", "--help", "--version", "F12"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

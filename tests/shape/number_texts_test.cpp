@@ -15,12 +15,24 @@ TEST(NumberTexts, ShortestTextOnBothSidesOfZero) {
     float value;
     const char* text;
   } cases[] = {
-      {0.0f, "0"},           {-0.0f, "0"},          {1, "1"},
-      {-1, "-1"},            {0.5f, "0.5"},         {-0.5f, "-0.5"},
-      {-2.5f, "-2.5"},       {0.3f, "0.3"},         {-0.3f, "-0.3"},
-      {123456.7f, "123456.7"}, {-123456.7f, "-123456.7"}, {16777216, "16777216"},
-      {-16777216, "-16777216"}, {1e7f, "1e+07"},     {-1e7f, "-1e+07"},
-      {1e-7f, "1e-07"},      {-1e-7f, "-1e-07"},    {3.4028235e38f, "3.4028235e+38"},
+      {0.0f, "0"},
+      {-0.0f, "0"},
+      {1, "1"},
+      {-1, "-1"},
+      {0.5f, "0.5"},
+      {-0.5f, "-0.5"},
+      {-2.5f, "-2.5"},
+      {0.3f, "0.3"},
+      {-0.3f, "-0.3"},
+      {123456.7f, "123456.7"},
+      {-123456.7f, "-123456.7"},
+      {16777216, "16777216"},
+      {-16777216, "-16777216"},
+      {1e7f, "1e+07"},
+      {-1e7f, "-1e+07"},
+      {1e-7f, "1e-07"},
+      {-1e-7f, "-1e-07"},
+      {3.4028235e38f, "3.4028235e+38"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shortestText(c.value), c.text) << c.text;
@@ -41,11 +53,22 @@ TEST(NumberTexts, NextSingleOnBothSidesOfZero) {
     bool up;
     double next;
   } cases[] = {
-      {1, true, 1 + 2 * u},      {1, false, 1 - u},        {-1, true, -1 + u},       {-1, false, -1 - 2 * u},
-      {0.75, true, 0.75 + u},    {0.75, false, 0.75 - u},  {-0.75, true, -0.75 + u}, {-0.75, false, -0.75 - u},
-      {3, true, 3 + 4 * u},      {-3, false, -3 - 4 * u},  {2, false, 2 - 2 * u},    {-2, true, -2 + 2 * u},
-      {0.5, false, 0.5 - u / 2}, {-0.5, true, -0.5 + u / 2},
-      {0, true, std::ldexp(1.0, -128)}, {0, false, -std::ldexp(1.0, -128)},
+      {1, true, 1 + 2 * u},
+      {1, false, 1 - u},
+      {-1, true, -1 + u},
+      {-1, false, -1 - 2 * u},
+      {0.75, true, 0.75 + u},
+      {0.75, false, 0.75 - u},
+      {-0.75, true, -0.75 + u},
+      {-0.75, false, -0.75 - u},
+      {3, true, 3 + 4 * u},
+      {-3, false, -3 - 4 * u},
+      {2, false, 2 - 2 * u},
+      {-2, true, -2 + 2 * u},
+      {0.5, false, 0.5 - u / 2},
+      {-0.5, true, -0.5 + u / 2},
+      {0, true, std::ldexp(1.0, -128)},
+      {0, false, -std::ldexp(1.0, -128)},
   };
   for (const auto& c : cases) EXPECT_EQ(nextSingle(c.value, c.up), c.next) << c.value << (c.up ? " up" : " down");
 }

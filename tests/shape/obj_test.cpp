@@ -14,9 +14,9 @@
 #include "console/console.h"
 #include "editor/program.h"
 #include "host/shape/from_obj.h"
+#include "host/shape/number_texts.h"
 #include "host/shape/obj_reader.h"
 #include "host/shape/obj_writer.h"
-#include "host/shape/number_texts.h"
 #include "host/shape/shape_tool.h"
 #include "shape/shape_support.h"
 #include "support/test_host.h"
@@ -113,10 +113,23 @@ TEST(ObjRoundTrip, FiguresTheProgramWrites) {
     const VariantProfile& profile = run % 2 ? highResolutionProfile : colourProfile;
     zorv::test::TestConsole tc(profile.graphicsMode);
     tc.host.keys(" ");
-    const std::vector<std::string> keys = {
-        "S", "S", "V", "+", "-", "X", "Y", "Z", zorv::test::scan(72), zorv::test::scan(80), zorv::test::scan(75),
-        zorv::test::scan(77), zorv::test::scan(71), zorv::test::scan(82), zorv::test::scan(83)};
-    const std::vector<std::string> lines = run % 2 ? std::vector<std::string>{"L"} : std::vector<std::string>{"1", "2", "3"};
+    const std::vector<std::string> keys = {"S",
+                                           "S",
+                                           "V",
+                                           "+",
+                                           "-",
+                                           "X",
+                                           "Y",
+                                           "Z",
+                                           zorv::test::scan(72),
+                                           zorv::test::scan(80),
+                                           zorv::test::scan(75),
+                                           zorv::test::scan(77),
+                                           zorv::test::scan(71),
+                                           zorv::test::scan(82),
+                                           zorv::test::scan(83)};
+    const std::vector<std::string> lines =
+        run % 2 ? std::vector<std::string>{"L"} : std::vector<std::string>{"1", "2", "3"};
     const int count = 20 + static_cast<int>(random() % 80);
     for (int k = 0; k < count; ++k) {
       const auto pick = random() % 100;
@@ -270,9 +283,7 @@ TEST(ObjReader, LessCommonSyntax) {
     std::string model;
     try {
       model = described(parseObj(c.text));
-    } catch (const ObjError& e) {
-      model = "line " + std::to_string(e.line()) + ": " + e.what();
-    }
+    } catch (const ObjError& e) { model = "line " + std::to_string(e.line()) + ": " + e.what(); }
     EXPECT_EQ(model, c.model) << c.what;
   }
 }
@@ -285,15 +296,18 @@ TEST(ObjWriter, StatementsForBothSignsAndTheMarkers) {
     Figure figure;
     std::vector<std::string> statements;
   } cases[] = {
-      {"halves of both signs", {{slot(0, -2.5f, 2.5f, -0.5f), slot(1, 0.5f, -0.5f, 0)}, {}},
+      {"halves of both signs",
+       {{slot(0, -2.5f, 2.5f, -0.5f), slot(1, 0.5f, -0.5f, 0)}, {}},
        {"v -2.5 -2.5 0.5", "v 0.5 0.5 0", "usemtl stroke1", "l 1 2"}},
-      {"negative zeros, small and large values", {{slot(0, -0.0f, -0.0f, -0.0f), slot(0, -1e-7f, 1e7f, -16777216)}, {}},
+      {"negative zeros, small and large values",
+       {{slot(0, -0.0f, -0.0f, -0.0f), slot(0, -1e-7f, 1e7f, -16777216)}, {}},
        {"v 0 0 0", "v -1e-07 -1e+07 16777216", "p 1", "p 2"}},
       {"a first line from the centre, codes only a file holds",
        {{slot(2, 3, -4, 5), slot(-1, -3, 4, -5), slot(0.3f, 1, 1, 1)}, {}},
-       {"v 3 4 -5", "v -3 -4 5", "v 1 -1 -1", "v 0 0 0", "#zorv centre 4", "usemtl stroke2", "l 4 1",
-        "usemtl stroke-1", "l 1 2", "usemtl stroke0.3", "l 2 3"}},
-      {"the spare slot in the file's own axes", {{slot(0, 1, 1, 1)}, slot(-1, -0.5f, 2.5f, -3)},
+       {"v 3 4 -5", "v -3 -4 5", "v 1 -1 -1", "v 0 0 0", "#zorv centre 4", "usemtl stroke2", "l 4 1", "usemtl stroke-1",
+        "l 1 2", "usemtl stroke0.3", "l 2 3"}},
+      {"the spare slot in the file's own axes",
+       {{slot(0, 1, 1, 1)}, slot(-1, -0.5f, 2.5f, -3)},
        {"v 1 -1 -1", "#zorv spare -1 -0.5 2.5 -3", "p 1"}},
   };
   for (const auto& c : cases) {
@@ -308,8 +322,10 @@ TEST(ObjWriter, StatementsForBothSignsAndTheMarkers) {
 // A file name goes into comments of both files; a line end in it must not end the comment.
 TEST(ObjWriter, ControlCharactersOfTheNameStayInTheComment) {
   const ObjFiles files = figureToObj(Figure{{slot(0, 1, 2, 3)}, {}}, "A\nB\r.SHP", "A.mtl", ObjLook{});
-  EXPECT_EQ(files.obj.substr(0, files.obj.find('\n')), "# A?B?.SHP, a figure of ZORV, as a wireframe: 1 entries, 0 lines");
-  EXPECT_EQ(files.mtl.substr(0, files.mtl.find('\n')), "# The stroke codes of A?B?.SHP in the line colours of ZORV, colour set 1");
+  EXPECT_EQ(files.obj.substr(0, files.obj.find('\n')),
+            "# A?B?.SHP, a figure of ZORV, as a wireframe: 1 entries, 0 lines");
+  EXPECT_EQ(files.mtl.substr(0, files.mtl.find('\n')),
+            "# The stroke codes of A?B?.SHP in the line colours of ZORV, colour set 1");
   EXPECT_EQ(described(parseObj(files.obj)), "v 1 -2 -3; p 1");
 }
 
@@ -337,8 +353,8 @@ TEST_P(FromObjRefuses, OneLineNamingTheFileAndLineAndNoFile) {
   const int code = runShapeCommand(
       std::vector<std::string>{"from-obj", (dir / "in.obj").string(), "--out", (dir / "OUT.SHP").string()}, out, err);
   EXPECT_EQ(code, 2);
-  EXPECT_EQ(err.str(), "zorv-shape: " + (dir / "in.obj").string() + ", line " + std::to_string(c.line) + ": " +
-                           c.message + "\n");
+  EXPECT_EQ(err.str(),
+            "zorv-shape: " + (dir / "in.obj").string() + ", line " + std::to_string(c.line) + ": " + c.message + "\n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"in.obj"});
 }
 
@@ -356,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"UnknownStatement", "# fine\nhello world\n", 2, "unknown statement \"hello\""},
         BadModel{"Garbage", std::string("\x89PNG\r\n\x1a\n\0\0", 10), 1, "unknown statement \"?PNG\""},
         BadModel{"SignTwice", "v +-1 0 0\n", 1, "\"+-1\" is not a number"},
-        BadModel{"NegativeIndexBeforeTheFirstVertex", "v 0 0 0\nl -1 -2\n", 2, "vertex -2 is not defined before this line"},
+        BadModel{"NegativeIndexBeforeTheFirstVertex", "v 0 0 0\nl -1 -2\n", 2,
+                 "vertex -2 is not defined before this line"},
         BadModel{"VertexDefinedLater", "l 1 2\nv 0 0 0\nv 1 1 1\n", 1, "vertex 1 is not defined before this line"},
         // A statement continued over lines is named by its first line; the lines after it keep their numbers.
         BadModel{"InAContinuedStatement", "v 0 0 0\nl 1 \\\n 7\n", 2, "vertex 7 is not defined before this line"},

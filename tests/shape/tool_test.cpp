@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <sstream>
+#include <string>
 
 #include "host/image/monitor_look.h"
 #include "shape/shape_support.h"
@@ -54,7 +54,8 @@ TEST(ShapeTool, InfoTellsWhatEachBuildMakesOfTheFile) {
   test::writeBytes(dir / "BIG.SHP", test::bytesOf(" 3.5 \r\n 0  1E+38  .5 -3 \r\n .3  1  2  3 \r\n 0  0  0  0 \r\n"));
   const Outcome p = run({"info", (dir / "BIG.SHP").string()});
   EXPECT_EQ(p.code, 0) << p.err;
-  EXPECT_NE(p.out.find("count   3.5 as written, read as 3: 2 entries and the spare slot\n"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("count   3.5 as written, read as 3: 2 entries and the spare slot\n"), std::string::npos)
+      << p.out;
   EXPECT_NE(p.out.find("lines   1 (stroke code 1: 0, 2: 0, 3: 0, other codes: 1)\n"), std::string::npos) << p.out;
   EXPECT_NE(p.out.find("extent  x 1 to 1E+38, y .5 to 2, z -3 to 3\n"), std::string::npos) << p.out;
   EXPECT_NE(p.out.find("ZORVH   stops with \"Overflow\" while reading: slot 1 holds 1E+38, which cannot be doubled\n"),
@@ -63,7 +64,8 @@ TEST(ShapeTool, InfoTellsWhatEachBuildMakesOfTheFile) {
   // A count below a float's normal range keeps its 24 bits: written and shown to seven digits.
   test::writeBytes(dir / "TINY.SHP", test::bytesOf(" 3.0000001E-39 \r\n 0  0  0  0 \r\n"));
   const Outcome q = run({"info", (dir / "TINY.SHP").string()});
-  EXPECT_NE(q.out.find("count   3E-39 as written, read as 1: 0 entries and the spare slot\n"), std::string::npos) << q.out;
+  EXPECT_NE(q.out.find("count   3E-39 as written, read as 1: 0 entries and the spare slot\n"), std::string::npos)
+      << q.out;
 }
 
 TEST(ShapeTool, HelpAndVersion) {
@@ -118,31 +120,42 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"OptionOfAnother", {"svg", "%", "--png", "@/a.png"}, "--png is not an option of svg"},
         BadCall{"OptionTwice", {"render", "%", "--png", "@/a", "--png", "@/b"}, "--png given twice"},
         BadCall{"NoOutput", {"render", "%"}, "--png is missing"},
-        BadCall{"Distance", {"render", "%", "--png", "@/a.png", "--distance", "1500"},
+        BadCall{"Distance",
+                {"render", "%", "--png", "@/a.png", "--distance", "1500"},
                 "--distance must be 1000 to 10000 in steps of 1000, not 1500"},
-        BadCall{"Turn", {"render", "%", "--png", "@/a.png", "--turn", "xq"},
+        BadCall{"Turn",
+                {"render", "%", "--png", "@/a.png", "--turn", "xq"},
                 "--turn takes the axes x, y and z only, not xq"},
-        BadCall{"ColourSetOfZorvh", {"render", "%", "--png", "@/a.png", "--build", "ZORVH", "--colour-set", "0"},
+        BadCall{"ColourSetOfZorvh",
+                {"render", "%", "--png", "@/a.png", "--build", "ZORVH", "--colour-set", "0"},
                 "--colour-set: ZORVH has no colour sets"},
-        BadCall{"Build", {"obj", "%", "--out", "@/a.obj", "--build", "zorv"}, "--build must be ZORV or ZORVH, not zorv"},
-        BadCall{"Monitor", {"svg", "%", "--out", "@/a.svg", "--monitor", "blue"},
+        BadCall{
+            "Build", {"obj", "%", "--out", "@/a.obj", "--build", "zorv"}, "--build must be ZORV or ZORVH, not zorv"},
+        BadCall{"Monitor",
+                {"svg", "%", "--out", "@/a.svg", "--monitor", "blue"},
                 "--monitor must be colour, green, amber or white, not blue"},
-        BadCall{"Fit", {"from-obj", "%", "--out", "@/A.SHP", "--fit", "-2"},
+        BadCall{"Fit",
+                {"from-obj", "%", "--out", "@/A.SHP", "--fit", "-2"},
                 "--fit must be a number of units above 0, not -2"},
         BadCall{"Missing", {"info", "@/none.shp"}, "@/none.shp: no such file"},
         BadCall{"NameWithALineEnd", {"info", "@/two\nlines"}, "@/two?lines: no such file"},
         BadCall{"Folder", {"render", "@/folder", "--png", "@/a.png"}, "@/folder: is a folder"},
         BadCall{"Fifo", {"info", "@/fifo"}, "@/fifo: is a FIFO, not an ordinary file"},
         BadCall{"Device", {"obj", "/dev/zero", "--out", "@/a.obj"}, "/dev/zero: is a device, not an ordinary file"},
-        BadCall{"Huge", {"svg", "@/huge.shp", "--out", "@/a.svg"},
+        BadCall{"Huge",
+                {"svg", "@/huge.shp", "--out", "@/a.svg"},
                 "@/huge.shp: too large for a shape file (3145728 bytes, at most 1048576)"},
-        BadCall{"ModelIsADevice", {"from-obj", "/dev/null", "--out", "@/A.SHP"}, "/dev/null: is a device, not an ordinary file"},
+        BadCall{"ModelIsADevice",
+                {"from-obj", "/dev/null", "--out", "@/A.SHP"},
+                "/dev/null: is a device, not an ordinary file"},
         BadCall{"Garbage", {"info", "@/garbage.shp"}, "@/garbage.shp: not a shape file (byte 0x89 at offset 0)"},
-        BadCall{"TooShort", {"render", "@/short.shp", "--png", "@/a.png"},
+        BadCall{"TooShort",
+                {"render", "@/short.shp", "--png", "@/a.png"},
                 "@/short.shp: not a shape file that reads: the reader stops with \"Input past end\""},
         BadCall{"OutputIsAFolder", {"render", "%", "--png", "@/folder"}, "@/folder: is a folder"},
         BadCall{"OutputIsADevice", {"svg", "%", "--out", "/dev/null"}, "/dev/null: is a device, not an ordinary file"},
-        BadCall{"MaterialLibraryWithALineEnd", {"obj", "%", "--out", "@/a\nb.obj"},
+        BadCall{"MaterialLibraryWithALineEnd",
+                {"obj", "%", "--out", "@/a\nb.obj"},
                 "--out @/a?b.obj: the OBJ cannot name a material library whose name holds a control character"},
         BadCall{"OutputInNoFolder", {"obj", "%", "--out", "@/none/a.obj"}, "cannot write @/none/a.mtl: no such file"}),
     [](const testing::TestParamInfo<BadCall>& each) { return each.param.name; });
@@ -182,7 +195,8 @@ TEST(ShapeTool, AFileSizeLimitIsAMessageNotASignal) {
   };
   const std::string figures = ZORV_FIGURES_DIR;
   const Case cases[] = {
-      {ZORV_SHAPE_BIN, "render " + figures + "/CUBE.SHP --png @", 2, "zorv-shape: cannot write @: over the file-size limit"},
+      {ZORV_SHAPE_BIN, "render " + figures + "/CUBE.SHP --png @", 2,
+       "zorv-shape: cannot write @: over the file-size limit"},
       {ZORV_REPLAY_BIN, "--build ZORV --keys /dev/null --png @ --aspect", 1,
        "zorv-replay: cannot write @: over the file-size limit"},
       {ZORV_REPLAY_BIN, "--build ZORV --keys /dev/null --dump @", 1,
@@ -252,24 +266,28 @@ TEST_P(ShapeAndReplay, BothDrawTheKeptPicture) {
     ASSERT_EQ(shell(shape), 0) << shape;
     // The monitor's shape, 4:3: each screen pixel a block of 5 x 6, or 5 x 12 on the 640-wide screen.
     const int w = aspect ? 5 : 1, h = aspect ? (kept.width == 320 ? 6 : 12) : 1;
-    EXPECT_EQ(differences(kept, test::readPng(dir / "replay.png"), w, h), "") << "zorv-replay " << (aspect ? "--aspect" : "");
-    EXPECT_EQ(differences(kept, test::readPng(dir / "shape.png"), w, h), "") << "zorv-shape " << (aspect ? "" : "--square-pixels");
+    EXPECT_EQ(differences(kept, test::readPng(dir / "replay.png"), w, h), "")
+        << "zorv-replay " << (aspect ? "--aspect" : "");
+    EXPECT_EQ(differences(kept, test::readPng(dir / "shape.png"), w, h), "")
+        << "zorv-shape " << (aspect ? "" : "--square-pixels");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShapeAndReplay,
-    testing::Values(KeptPicture{"colour_turns_near", "ZORV", "--turn yyx --distance 3000"},
-                    KeptPicture{"colour_set_zero_far", "ZORV", "--turn z --distance 6000 --colour-set 0"},
-                    KeptPicture{"high_turns_far", "ZORVH", "--turn xzzy --distance 8000"}),
-    [](const testing::TestParamInfo<KeptPicture>& each) { return each.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ShapeAndReplay,
+                         testing::Values(KeptPicture{"colour_turns_near", "ZORV", "--turn yyx --distance 3000"},
+                                         KeptPicture{"colour_set_zero_far", "ZORV",
+                                                     "--turn z --distance 6000 --colour-set 0"},
+                                         KeptPicture{"high_turns_far", "ZORVH", "--turn xzzy --distance 8000"}),
+                         [](const testing::TestParamInfo<KeptPicture>& each) { return each.param.name; });
 
 TEST(ShapeTool, NoStatusAndMonitorLook) {
   test::ScratchDir dir;
   const std::string cube = test::sampleFigure().string();
   ASSERT_EQ(run({"render", cube, "--png", (dir / "a.png").string(), "--square-pixels"}).code, 0);
-  ASSERT_EQ(run({"render", cube, "--png", (dir / "b.png").string(), "--square-pixels", "--no-status", "--monitor",
-                 "green"}).code, 0);
+  ASSERT_EQ(
+      run({"render", cube, "--png", (dir / "b.png").string(), "--square-pixels", "--no-status", "--monitor", "green"})
+          .code,
+      0);
   const test::Picture a = test::readPng(dir / "a.png"), b = test::readPng(dir / "b.png");
   ASSERT_EQ(a.rgb.size(), b.rgb.size());
   int statusPixels = 0, differing = 0;
@@ -293,7 +311,8 @@ TEST(ShapeTool, ReadmePictureIsCurrent) {
   test::ScratchDir dir;
   const std::string figures = ZORV_FIGURES_DIR;
   ASSERT_EQ(run({"render", figures + "/CUBE.SHP", "--png", (dir / "cube.png").string(), "--turn", "yyyxx", "--distance",
-                 "1000"}).code,
+                 "1000"})
+                .code,
             0);
   const test::Picture made = test::readPng(dir / "cube.png");
   const test::Picture shown = test::readPng(std::string(ZORV_DOCS_DIR) + "/cube_turned.png");

@@ -52,8 +52,8 @@ void expectSameScreen(const ScreenState& expected, const ScreenState& actual) {
   for (int y = 0; y < ScreenState::height; ++y)
     for (int x = 0; x < ScreenState::maxWidth; ++x)
       if (expected.pixelAt(x, y) != actual.pixelAt(x, y) && ++differing <= 3)
-        ADD_FAILURE() << "pixel (" << x << ", " << y << "): program " << int(expected.pixelAt(x, y))
-                      << ", zorv-shape " << int(actual.pixelAt(x, y));
+        ADD_FAILURE() << "pixel (" << x << ", " << y << "): program " << int(expected.pixelAt(x, y)) << ", zorv-shape "
+                      << int(actual.pixelAt(x, y));
   EXPECT_EQ(differing, 0);
   ScreenImage a, b;
   renderScreen(expected, false, a);
@@ -154,8 +154,8 @@ std::vector<StopCase> stopCases() {
       {"DepthOfTheViewerDoubled", h, " 3 \r\n 0  0  0  0 \r\n 1  10  10 -1500 \r\n 0  0  0  0 \r\n\x1a",
        R"(" " <Enter> <Enter>)" + read, view(h, "", 3000), 11,
        "ZORVH stops with \"Division by zero\" in the redraw after reading"},
-      {"ProjectedBeyondSixteenBits", c, " 2 \r\n 0  159  99 -4980 \r\n 0  0  0  0 \r\n\x1a", R"(" ")" + read, view(c), 6,
-       "ZORV stops with \"Overflow\" in the redraw after reading"},
+      {"ProjectedBeyondSixteenBits", c, " 2 \r\n 0  159  99 -4980 \r\n 0  0  0  0 \r\n\x1a", R"(" ")" + read, view(c),
+       6, "ZORV stops with \"Overflow\" in the redraw after reading"},
       {"TurnedBeyondTheRange", c, " 2 \r\n 0  0  0  0 \r\n 0  1.7E+38  1.7E+38  0 \r\n\x1a",
        R"(" ")" + read + R"("Y" "Z")", view(c, "yz"), 6, "ZORV stops with \"Overflow\" in turn 2 (Z)"},
       {"DoubledBeyondTheRange", h, " 2 \r\n 0  1E+38  0  0 \r\n 0  0  0  0 \r\n\x1a", R"(" ")" + read, view(h), 6,

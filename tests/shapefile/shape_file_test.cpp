@@ -44,9 +44,7 @@ void read(const Bytes& bytes, DrawingState& state, const VariantProfile& profile
 int failureReading(const Bytes& bytes, DrawingState& state, const VariantProfile& profile) {
   try {
     read(bytes, state, profile);
-  } catch (const FatalError& e) {
-    return e.code;
-  }
+  } catch (const FatalError& e) { return e.code; }
   return 0;
 }
 
@@ -229,9 +227,7 @@ TEST_P(ShapeFileCount, IsItsIntegerPartHeldToThePointList) {
   } else {
     const auto last = static_cast<std::size_t>(c.recordsRead);
     EXPECT_EQ(state.points[last].x, Single(c.recordsRead));
-    if (c.recordsRead < highestSlot) {
-      EXPECT_EQ(state.points[last + 1].x, Single(0));
-    }
+    if (c.recordsRead < highestSlot) { EXPECT_EQ(state.points[last + 1].x, Single(0)); }
   }
 }
 
@@ -297,16 +293,17 @@ TEST(ShapeFileRead, EachFieldReadShowsItsOwnLocation) {
     initDrawingState(state);
     try {
       read(bytesOf(text), state, profile);
-    } catch (const FatalError& e) {
-      return std::to_string(e.code) + " " + e.location.text();
-    }
+    } catch (const FatalError& e) { return std::to_string(e.code) + " " + e.location.text(); }
     return std::string("no failure");
   };
   for (const VariantProfile* profile : {&colourProfile, &highResolutionProfile}) {
     const std::vector<std::string> locations = {
-        locationReading("", *profile),              locationReading("1 ", *profile),
-        locationReading("1 0 ", *profile),          locationReading("1 0 0 ", *profile),
-        locationReading("1 0 1E39", *profile),      locationReading("1 0 0 1E39", *profile),
+        locationReading("", *profile),
+        locationReading("1 ", *profile),
+        locationReading("1 0 ", *profile),
+        locationReading("1 0 0 ", *profile),
+        locationReading("1 0 1E39", *profile),
+        locationReading("1 0 0 1E39", *profile),
         locationReading("1 0 0 0 &H10000", *profile),
     };
     for (std::size_t i = 0; i < locations.size(); ++i)
@@ -349,7 +346,9 @@ TEST(ShapeFileRead, NothingAfterTheLastRecordIsRead) {
 }
 
 TEST(ShapeFileSource, EndComesAgainAfterTheEndByte) {
-  MemoryInputFile input(bytesOf("A\x1a" "B"));
+  MemoryInputFile input(
+      bytesOf("A\x1a"
+              "B"));
   ShapeFileSource source(input);
   EXPECT_EQ(source.next(), 'A');
   source.giveBack();
@@ -373,9 +372,7 @@ TEST(SaveFigure, ReplacesOnlyWhenAskedAndNeverWithAFailedFile) {
   const auto failureSaving = [&](const char* name, ExistingFile existing) {
     try {
       saveFigure(files, name, existing, state, colourProfile);
-    } catch (const FatalError& e) {
-      return e.code;
-    } catch (const NameTaken&) {
+    } catch (const FatalError& e) { return e.code; } catch (const NameTaken&) {
       return -1;
     }
     return 0;

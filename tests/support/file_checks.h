@@ -28,9 +28,7 @@ template <typename F>
 int failureOf(F&& f) {
   try {
     f();
-  } catch (const FatalError& e) {
-    return e.code;
-  }
+  } catch (const FatalError& e) { return e.code; }
   return 0;
 }
 
@@ -39,9 +37,7 @@ template <typename F>
 bool nameTaken(F&& f) {
   try {
     f();
-  } catch (const NameTaken&) {
-    return true;
-  }
+  } catch (const NameTaken&) { return true; }
   return false;
 }
 

@@ -17,7 +17,7 @@ class TestHost : public script::ScriptHost {
 public:
   // One item: each key arrives on its own, one per poll or read that finds the buffer empty.
   TestHost& keys(const std::string& characters);
-  TestHost& key(const std::string& keyText);  // one key: one character, or scan(n)
+  TestHost& key(const std::string& keyText);                  // one key: one character, or scan(n)
   TestHost& group(const std::vector<std::string>& keyTexts);  // arrive together
   TestHost& idle(int polls);
   TestHost& breakRequest();

@@ -123,9 +123,7 @@ TEST(PacedHost, TheEditLoopBlinksOnFromThePollAndOffFromTheFlush) {
     const Platform::Frame& f = frames[i];
     EXPECT_EQ(f.at % half, 0) << "a frame at each blink edge, frame " << i;
     EXPECT_EQ(f.probe, onPhase(f.at) ? cursorShade : black) << "frame " << i << " at " << f.at;
-    if (i > 0) {
-      EXPECT_EQ(f.at - frames[i - 1].at, half) << "one frame a phase, frame " << i;
-    }
+    if (i > 0) { EXPECT_EQ(f.at - frames[i - 1].at, half) << "one frame a phase, frame " << i; }
     EXPECT_FALSE(f.whole);
     EXPECT_EQ(f.changed, (ImageRect{10, 20, 1, 1})) << "only the cursor pixel";
   }

@@ -39,12 +39,18 @@ Reads readsOf(KeyPress code) {
 }
 
 const std::map<std::string_view, Key> namedKeys = {
-    {"Esc", Key::escape},     {"Backspace", Key::backspace}, {"Tab", Key::tab},       {"Enter", Key::enter},
-    {"Insert", Key::insert},  {"Delete", Key::del},          {"Home", Key::home},     {"End", Key::end},
-    {"Page Up", Key::pageUp}, {"Page Down", Key::pageDown},  {"Up", Key::up},         {"Down", Key::down},
-    {"Left", Key::left},      {"Right", Key::right},         {"F1", Key::f1},         {"F2", Key::f2},
-    {"F3", Key::f3},          {"F4", Key::f4},               {"F5", Key::f5},         {"F6", Key::f6},
-    {"F7", Key::f7},          {"F8", Key::f8},               {"F9", Key::f9},         {"F10", Key::f10},
+    {"Esc", Key::escape},     {"Backspace", Key::backspace},
+    {"Tab", Key::tab},        {"Enter", Key::enter},
+    {"Insert", Key::insert},  {"Delete", Key::del},
+    {"Home", Key::home},      {"End", Key::end},
+    {"Page Up", Key::pageUp}, {"Page Down", Key::pageDown},
+    {"Up", Key::up},          {"Down", Key::down},
+    {"Left", Key::left},      {"Right", Key::right},
+    {"F1", Key::f1},          {"F2", Key::f2},
+    {"F3", Key::f3},          {"F4", Key::f4},
+    {"F5", Key::f5},          {"F6", Key::f6},
+    {"F7", Key::f7},          {"F8", Key::f8},
+    {"F9", Key::f9},          {"F10", Key::f10},
 };
 
 TEST(PcKeys, EveryKeyWithACodeOfItsOwnAsTheKeyboardGivesIt) {
@@ -54,8 +60,8 @@ TEST(PcKeys, EveryKeyWithACodeOfItsOwnAsTheKeyboardGivesIt) {
     SCOPED_TRACE(std::string(key.key));
     // Alt wins over Ctrl, Ctrl over Shift.
     const std::pair<KeyModifiers, std::uint16_t> states[] = {
-        {none, key.plain}, {shift, key.shift},    {ctrl, key.ctrl},   {ctrlShift, key.ctrl},
-        {alt, key.alt},    {altShift, key.alt},   {altCtrl, key.alt}, {all, key.alt}};
+        {none, key.plain}, {shift, key.shift},  {ctrl, key.ctrl},   {ctrlShift, key.ctrl},
+        {alt, key.alt},    {altShift, key.alt}, {altCtrl, key.alt}, {all, key.alt}};
     for (const auto& [modifiers, word] : states)
       EXPECT_EQ(readsOf(keyCode(named->second, modifiers)), facts::programReads(word))
           << "shift " << modifiers.shift << " ctrl " << modifiers.ctrl << " alt " << modifiers.alt;
@@ -84,14 +90,22 @@ TEST(PcKeys, EveryTypingKeyWithCtrlOrAlt) {
 
 TEST(PcKeys, EveryKeypadKeyWithAndWithoutNumLock) {
   const std::map<std::string_view, KeypadKey> keypad = {
-      {"Keypad 7 Home", KeypadKey::digit7}, {"Keypad 8 Up", KeypadKey::digit8},
-      {"Keypad 9 Page Up", KeypadKey::digit9}, {"Keypad 4 Left", KeypadKey::digit4},
-      {"Keypad 5", KeypadKey::digit5}, {"Keypad 6 Right", KeypadKey::digit6},
-      {"Keypad 1 End", KeypadKey::digit1}, {"Keypad 2 Down", KeypadKey::digit2},
-      {"Keypad 3 Page Down", KeypadKey::digit3}, {"Keypad 0 Insert", KeypadKey::digit0},
-      {"Keypad . Delete", KeypadKey::point}, {"Keypad /", KeypadKey::slash},
-      {"Keypad *", KeypadKey::star}, {"Keypad -", KeypadKey::minus},
-      {"Keypad +", KeypadKey::plus}, {"Keypad Enter", KeypadKey::enter},
+      {"Keypad 7 Home", KeypadKey::digit7},
+      {"Keypad 8 Up", KeypadKey::digit8},
+      {"Keypad 9 Page Up", KeypadKey::digit9},
+      {"Keypad 4 Left", KeypadKey::digit4},
+      {"Keypad 5", KeypadKey::digit5},
+      {"Keypad 6 Right", KeypadKey::digit6},
+      {"Keypad 1 End", KeypadKey::digit1},
+      {"Keypad 2 Down", KeypadKey::digit2},
+      {"Keypad 3 Page Down", KeypadKey::digit3},
+      {"Keypad 0 Insert", KeypadKey::digit0},
+      {"Keypad . Delete", KeypadKey::point},
+      {"Keypad /", KeypadKey::slash},
+      {"Keypad *", KeypadKey::star},
+      {"Keypad -", KeypadKey::minus},
+      {"Keypad +", KeypadKey::plus},
+      {"Keypad Enter", KeypadKey::enter},
   };
   for (const facts::KeypadFacts& key : facts::keypadKeys) {
     SCOPED_TRACE(std::string(key.key));

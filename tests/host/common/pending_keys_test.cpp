@@ -77,7 +77,7 @@ TEST(PendingKeys, TellsWhetherTheFlushFollowsEachPollThatWaits) {
   KeyBuffer keys;
   EXPECT_FALSE(pending.pollWaits());  // no poll before
   EXPECT_TRUE(pending.beforeFlush(keys));
-  EXPECT_TRUE(pending.pollWaits());  // the edit loop: wait, flush, wait
+  EXPECT_TRUE(pending.pollWaits());   // the edit loop: wait, flush, wait
   EXPECT_FALSE(pending.pollWaits());  // a loop that polls without a flush
   EXPECT_TRUE(pending.beforeFlush(keys));
   EXPECT_FALSE(pending.beforeFlush(keys));  // the poll took a key: no wait before this flush

@@ -127,7 +127,6 @@ TEST(ScreenImage, GraphicsScreensShowNoCursorMark) {
   for (std::uint32_t rgb : image.rgb) ASSERT_EQ(rgb, 0x000000u);
 }
 
-
 // ---- the picture kept from frame to frame ----
 
 // The smallest rectangle holding every pixel where two images of one size differ.
@@ -179,41 +178,78 @@ void checkSteps(ScreenMode graphicsMode, const std::vector<Step>& steps) {
 void nothing(ScreenState&) {}
 
 TEST(ScreenPicture, TextScreenAndItsCursor) {
-  checkSteps(ScreenMode::colourGraphics, {
-      {"unchanged", nothing, true},
-      {"cursor blinks off", nothing, false},
-      {"cursor blinks on", nothing, true},
-      {"text written", [](ScreenState& s) { s.writeText("AB"); }, true},
-      {"same text over it", [](ScreenState& s) { s.moveTextCursor(1, 1); s.writeText("AB"); }, true},
-      {"cursor moved only", [](ScreenState& s) { s.moveTextCursor(20, 40); }, true},
-      {"cursor moved while off", [](ScreenState& s) { s.moveTextCursor(3, 3); }, false},
-      {"shape half block", [](ScreenState& s) { s.setCursorShape(TextCursorShape::halfBlock); }, true},
-      {"shape hidden", [](ScreenState& s) { s.setCursorShape(TextCursorShape::hidden); }, true},
-      {"shape underline", [](ScreenState& s) { s.setCursorShape(TextCursorShape::underline); }, true},
-      {"scrolled", [](ScreenState& s) { for (int i = 0; i < 30; ++i) s.writeLine("LINE"); }, true},
-      {"cleared", [](ScreenState& s) { s.writeText("\x0C"); }, true},
-      {"bottom row", [](ScreenState& s) { s.moveTextCursor(25, 80); s.writeText("Z"); }, true},
-      {"graphics screen", [](ScreenState& s) { s.enterGraphicsScreen(1); }, true},
-      {"text screen again", [](ScreenState& s) { s.enterTextScreen(); }, true},
-  });
+  checkSteps(ScreenMode::colourGraphics,
+             {
+                 {"unchanged", nothing, true},
+                 {"cursor blinks off", nothing, false},
+                 {"cursor blinks on", nothing, true},
+                 {"text written", [](ScreenState& s) { s.writeText("AB"); }, true},
+                 {"same text over it",
+                  [](ScreenState& s) {
+                    s.moveTextCursor(1, 1);
+                    s.writeText("AB");
+                  },
+                  true},
+                 {"cursor moved only", [](ScreenState& s) { s.moveTextCursor(20, 40); }, true},
+                 {"cursor moved while off", [](ScreenState& s) { s.moveTextCursor(3, 3); }, false},
+                 {"shape half block", [](ScreenState& s) { s.setCursorShape(TextCursorShape::halfBlock); }, true},
+                 {"shape hidden", [](ScreenState& s) { s.setCursorShape(TextCursorShape::hidden); }, true},
+                 {"shape underline", [](ScreenState& s) { s.setCursorShape(TextCursorShape::underline); }, true},
+                 {"scrolled",
+                  [](ScreenState& s) {
+                    for (int i = 0; i < 30; ++i) s.writeLine("LINE");
+                  },
+                  true},
+                 {"cleared", [](ScreenState& s) { s.writeText("\x0C"); }, true},
+                 {"bottom row",
+                  [](ScreenState& s) {
+                    s.moveTextCursor(25, 80);
+                    s.writeText("Z");
+                  },
+                  true},
+                 {"graphics screen", [](ScreenState& s) { s.enterGraphicsScreen(1); }, true},
+                 {"text screen again", [](ScreenState& s) { s.enterTextScreen(); }, true},
+             });
 }
 
 TEST(ScreenPicture, GraphicsScreens) {
   for (ScreenMode mode : {ScreenMode::colourGraphics, ScreenMode::highResolutionGraphics}) {
     checkSteps(mode, {
-        {"graphics screen", [](ScreenState& s) { s.enterGraphicsScreen(1); }, true},
-        {"a pixel", [](ScreenState& s) { s.setPixel(10, 20, 1); }, true},
-        {"the same pixel again", [](ScreenState& s) { s.setPixel(10, 20, 1); }, true},
-        {"set and put back", [](ScreenState& s) { s.setPixel(30, 40, 1); s.setPixel(30, 40, 0); }, true},
-        {"off the screen", [](ScreenState& s) { s.setPixel(-1, 500, 1); }, true},
-        {"a line", [](ScreenState& s) { s.drawLine(5, 190, 300, 3, 3); }, true},
-        {"a clamped line", [](ScreenState& s) { s.drawLine(-50, -50, 2000, 60, 1); }, true},
-        {"text", [](ScreenState& s) { s.moveTextCursor(25, 1); s.writeText("X=12"); }, true},
-        {"colour set 0", [](ScreenState& s) { if (s.mode() == ScreenMode::colourGraphics) s.selectPalette(0); }, true},
-        {"colour set 0 again", [](ScreenState& s) { if (s.mode() == ScreenMode::colourGraphics) s.selectPalette(0); }, true},
-        {"scrolled", [](ScreenState& s) { for (int i = 0; i < 3; ++i) s.writeLine("A"); }, true},
-        {"cleared", [](ScreenState& s) { s.clearScreen(); }, true},
-    });
+                         {"graphics screen", [](ScreenState& s) { s.enterGraphicsScreen(1); }, true},
+                         {"a pixel", [](ScreenState& s) { s.setPixel(10, 20, 1); }, true},
+                         {"the same pixel again", [](ScreenState& s) { s.setPixel(10, 20, 1); }, true},
+                         {"set and put back",
+                          [](ScreenState& s) {
+                            s.setPixel(30, 40, 1);
+                            s.setPixel(30, 40, 0);
+                          },
+                          true},
+                         {"off the screen", [](ScreenState& s) { s.setPixel(-1, 500, 1); }, true},
+                         {"a line", [](ScreenState& s) { s.drawLine(5, 190, 300, 3, 3); }, true},
+                         {"a clamped line", [](ScreenState& s) { s.drawLine(-50, -50, 2000, 60, 1); }, true},
+                         {"text",
+                          [](ScreenState& s) {
+                            s.moveTextCursor(25, 1);
+                            s.writeText("X=12");
+                          },
+                          true},
+                         {"colour set 0",
+                          [](ScreenState& s) {
+                            if (s.mode() == ScreenMode::colourGraphics) s.selectPalette(0);
+                          },
+                          true},
+                         {"colour set 0 again",
+                          [](ScreenState& s) {
+                            if (s.mode() == ScreenMode::colourGraphics) s.selectPalette(0);
+                          },
+                          true},
+                         {"scrolled",
+                          [](ScreenState& s) {
+                            for (int i = 0; i < 3; ++i) s.writeLine("A");
+                          },
+                          true},
+                         {"cleared", [](ScreenState& s) { s.clearScreen(); }, true},
+                     });
   }
 }
 
@@ -233,7 +269,9 @@ TEST(ScreenPicture, ManyWritesBetweenFrames) {
         case 0: screen->setPixel(next(340) - 10, next(220) - 10, next(4)); break;
         case 1: screen->drawLine(next(320), next(200), next(320), next(200), next(4)); break;
         case 2: screen->writeText(std::string(1, static_cast<char>('A' + next(26)))); break;
-        default: if (next(10) == 0) screen->selectPalette(next(2)); break;
+        default:
+          if (next(10) == 0) screen->selectPalette(next(2));
+          break;
       }
     }
     picture.update(*screen, true);

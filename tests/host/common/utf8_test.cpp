@@ -24,11 +24,11 @@ TEST(Utf8, DecodesEveryLengthAndPassesOverOneByteOfABadSequence) {
       {"\xC3\xA9", {U'\u00E9'}},
       {"\xE2\x98\xBA", {U'\u263A'}},
       {"\xF0\x9F\x98\x80", {U'\U0001F600'}},
-      {"\xC3", {bad}},                     // cut off
-      {"\xC3Z", {bad, U'Z'}},              // no continuation byte
-      {"\x80Z", {bad, U'Z'}},              // a stray continuation byte
-      {"\xC0\x81", {bad, bad}},            // overlong
-      {"\xED\xA0\x80", {bad, bad, bad}},   // a surrogate
+      {"\xC3", {bad}},                             // cut off
+      {"\xC3Z", {bad, U'Z'}},                      // no continuation byte
+      {"\x80Z", {bad, U'Z'}},                      // a stray continuation byte
+      {"\xC0\x81", {bad, bad}},                    // overlong
+      {"\xED\xA0\x80", {bad, bad, bad}},           // a surrogate
       {"\xF4\x90\x80\x80", {bad, bad, bad, bad}},  // above U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(decodedAll(c.text), c.chars) << c.text;
