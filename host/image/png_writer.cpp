@@ -98,8 +98,6 @@ std::string checkPicture(const ScreenImage& image, PixelBlock block) {
 
 }  // namespace
 
-PixelBlock monitorBlock(int screenWidth) { return screenWidth > 320 ? PixelBlock{5, 12} : PixelBlock{5, 6}; }
-
 std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file) {
   if (std::string problem = checkPicture(image, block); !problem.empty()) return problem;
   std::vector<png_byte> row(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(block.wide) * 3);

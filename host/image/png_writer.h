@@ -8,17 +8,9 @@
 
 #include "host/common/screen_picture.h"
 #include "host/files/whole_file.h"
+#include "host/image/scaling.h"
 
 namespace zorv::image {
-
-struct PixelBlock {
-  int wide = 1;
-  int tall = 1;
-  friend bool operator==(const PixelBlock&, const PixelBlock&) = default;
-};
-
-// 5x6 for a screen 320 pixels wide, 5x12 for one 640 wide.
-PixelBlock monitorBlock(int screenWidth);
 
 // Writes the image into the file with each pixel as a block of whole picture pixels. Empty on
 // success, otherwise what went wrong; a failure of the file itself is thrown on as it came.
