@@ -23,7 +23,7 @@ set(layers
   "host/script|host/script,host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
   "host/sdl|host/sdl,host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
   "host/shape|host/shape,host/script,host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
-  "host/web|host/web,host/common,host/files,editor,geometry,shapefile,model,console"
+  "host/web|host/web,host/common,host/files,host/image,host/shape,editor,geometry,shapefile,model,console"
   # A folder's tests use what the folder uses; the shared test host wraps the script host and the
   # files in memory.
   "tests/support|host/script,host/files,console"

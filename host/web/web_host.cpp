@@ -36,24 +36,22 @@ void WebHost::waitUntil(Millis deadline) {
 }
 
 // The canvas is given the rectangle that changed; only that part is converted to its bytes.
-void WebHost::present(const ScreenImage& image, ImageRect changed, bool /*whole*/) {
-  const std::size_t pixels = image.rgb.size();
-  if (rgba_.size() != pixels * 4) {
-    rgba_.assign(pixels * 4, 255);
-    changed = ImageRect{0, 0, image.width, image.height};
-  }
-  if (changed.empty()) return;
-  for (int y = changed.y; y < changed.y + changed.height; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-    for (int x = changed.x; x < changed.x + changed.width; ++x) {
-      const std::size_t i = row + static_cast<std::size_t>(x);
-      const std::uint32_t pixel = image.rgb[i];
-      rgba_[i * 4] = static_cast<std::uint8_t>(pixel >> 16);
-      rgba_[i * 4 + 1] = static_cast<std::uint8_t>(pixel >> 8);
-      rgba_[i * 4 + 2] = static_cast<std::uint8_t>(pixel);
-    }
-  }
-  zorvPresent(rgba_.data(), image.width, image.height, changed.x, changed.y, changed.width, changed.height);
+void WebHost::present(const ScreenImage& image, ImageRect changed, bool whole) {
+  const PagePicture::Frame frame = canvas_.update(image, changed, whole);
+  if (frame.changed.empty()) return;
+  zorvPresent(canvas_.rgba().data(), frame.width, frame.height, frame.changed.x, frame.changed.y, frame.changed.width,
+              frame.changed.height);
+}
+
+void WebHost::setView(image::MonitorLook look, image::ScalingMode mode, int outputWidth, int outputHeight) {
+  canvas_.setView(look, mode, outputWidth, outputHeight);
+  requestRedraw();
+}
+
+std::vector<std::uint8_t> WebHost::screenshot(int& width, int& height) const {
+  width = height = 0;
+  if (picture().rgb.empty()) return {};
+  return canvas_.screenshot(picture(), width, height);
 }
 
 void WebHost::tone(int hertz, int milliseconds) {
