@@ -51,7 +51,35 @@ target_link_options(zorv_web PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"stringToUTF8\",\"lengthBytesUTF8\",\"UTF8ToString\",\"HEAPU8\",\"addRunDependency\",\"removeRunDependency\"]"
   "-sEXPORTED_FUNCTIONS=[${ZORV_WEB_EXPORTS}]")
 
-set(ZORV_PAGE_FILES index.html zorv_page.js zorv_page.css)
+set(ZORV_PAGE_FILES index.html zorv_page.js zorv_pad.js zorv_import.js zorv_share.js zorv_ux.js zorv_page.css
+    manifest.webmanifest)
 foreach(page_file ${ZORV_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/host/web/page/${page_file} ${ZORV_SITE}/${page_file} COPYONLY)
 endforeach()
+
+# The manifest's icons: the project's icon, rendered as the package renders it.
+find_program(ZORV_RSVG_CONVERT rsvg-convert REQUIRED)
+set(ZORV_SITE_ICONS)
+foreach(size 192 512)
+  add_custom_command(OUTPUT ${ZORV_SITE}/zorv-${size}.png
+                     COMMAND ${ZORV_RSVG_CONVERT} -w ${size} -h ${size} -o ${ZORV_SITE}/zorv-${size}.png
+                             ${CMAKE_SOURCE_DIR}/packaging/zorv.svg
+                     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/zorv.svg
+                     COMMENT "Rendering the page's ${size}x${size} icon")
+  list(APPEND ZORV_SITE_ICONS ${ZORV_SITE}/zorv-${size}.png)
+endforeach()
+
+# The service worker, last: its version is made from every other file of the site.
+set(ZORV_SITE_FILES ${ZORV_PAGE_FILES} zorv.js zorv.wasm zorv-192.png zorv-512.png)
+list(JOIN ZORV_SITE_FILES "," ZORV_SITE_FILE_LIST)
+set(ZORV_SITE_SOURCES)
+foreach(page_file ${ZORV_PAGE_FILES})
+  list(APPEND ZORV_SITE_SOURCES ${ZORV_SITE}/${page_file})
+endforeach()
+add_custom_command(OUTPUT ${ZORV_SITE}/sw.js
+                   COMMAND ${CMAKE_COMMAND} -DSITE=${ZORV_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/page/sw.js.in
+                           -DFILES=${ZORV_SITE_FILE_LIST} -P ${CMAKE_SOURCE_DIR}/host/web/make_service_worker.cmake
+                   DEPENDS zorv_web $<TARGET_FILE:zorv_web> ${ZORV_SITE_SOURCES} ${ZORV_SITE_ICONS}
+                           ${CMAKE_SOURCE_DIR}/host/web/page/sw.js.in ${CMAKE_SOURCE_DIR}/host/web/make_service_worker.cmake
+                   COMMENT "Making the page's service worker" VERBATIM)
+add_custom_target(zorv_site ALL DEPENDS ${ZORV_SITE}/sw.js)

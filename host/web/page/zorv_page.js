@@ -24,6 +24,10 @@
     location.href = address.href;
   });
 
+  // The page's other scripts follow the run by these events on document: zorv-ready, zorv-key,
+  // zorv-run-started, zorv-run-ended, zorv-canvas-sized, zorv-caps-lock-key.
+  function emit(name, detail) { document.dispatchEvent(new CustomEvent('zorv-' + name, { detail })); }
+
   // What the tests and the measuring script read.
   const observed = { build, firstFrameAt: null, frames: 0, waits: 0, waiting: false, ended: null, tones: [], stored: 0,
                      keys: 0 };
@@ -66,6 +70,7 @@
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      emit('canvas-sized');
     }
     const part = new ImageData(w, h);
     for (let row = 0; row < h; row++) {
@@ -103,22 +108,33 @@
 
   const ignored = 4;
   const fullScreen = 3;
+  // One key press for the program, from the keyboard, the key pad or the page itself: true when the
+  // program (or the page, for F11) took it.
+  function deliverKey(code, key, modifiers, repeat) {
+    const result = withTexts([code, key], (c, k) => Module._zorv_key_down(c, k, modifiers, repeat ? 1 : 0));
+    if (result === ignored) return false;
+    observed.keys += 1;
+    unlockAudio();
+    if (result === fullScreen) {
+      if (!repeat) toggleFullScreen();
+      return true;
+    }
+    wakeRun();
+    emit('key');
+    return true;
+  }
   canvas.addEventListener('keydown', (event) => {
     if (!window.Module.calledRun || event.isComposing) return;
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                       (event.getModifierState('AltGraph') ? 8 : 0);
     if (event.metaKey) return;  // the system's own shortcuts
-    const result = withTexts([event.code, event.key],
-                             (code, key) => Module._zorv_key_down(code, key, modifiers, event.repeat ? 1 : 0));
-    if (result === ignored) return;
-    event.preventDefault();
-    observed.keys += 1;
-    unlockAudio();
-    if (result === fullScreen) {
-      if (!event.repeat) toggleFullScreen();
+    if (event.key === 'CapsLock') {
+      emit('caps-lock-key');
       return;
     }
-    wakeRun();
+    // Letters as a PC with the page's Caps Lock types them (zorv_pad.js).
+    const key = window.zorvCaps ? window.zorvCaps.letter(event) : event.key;
+    if (deliverKey(event.code, key, modifiers, event.repeat)) event.preventDefault();
   });
   canvas.addEventListener('pointerdown', () => canvas.focus());
 
@@ -151,22 +167,25 @@
 
   // ---- the run ----
 
-  const endTexts = ['', 'Ended with "!".', 'Stopped: ', 'Stopped: '];
+  const endTexts = ['', 'Ended with "!".', 'Stopped: ', 'Stopped: ', 'Ended by "New run".'];
   function runStarted() {
     observed.ended = null;
     statusLine.textContent = build + ' is running.';
+    emit('run-started');
   }
   function runEnded(kind, message, rescue) {
     observed.ended = { kind, message, rescue };
-    let text = kind === 0 ? 'The run has ended.' : endTexts[kind] + (kind === 1 ? '' : message);
+    let text = kind === 0 ? 'The run has ended.' : endTexts[kind] + (kind === 2 || kind === 3 ? message : '');
     if (rescue) text += '\n' + rescue;
     statusLine.textContent = text + '\nA key or "New run" starts again.';
+    emit('run-ended', { kind, message, rescue });
   }
-  document.getElementById('new-run').addEventListener('click', () => {
+  // "New run" ends a run that goes on as a closed window does (zorv_ux.js asks first).
+  function newRun() {
     if (window.Module.calledRun) Module._zorv_new_run();
     wakeRun();
     canvas.focus();
-  });
+  }
   document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
 
   // ---- the kept folder ----
@@ -266,25 +285,8 @@
     storeFolder();
   }
 
-  const largestImport = 16 * 1024 * 1024;
-  async function importFiles(files) {
-    const notes = [];
-    for (const file of files) {
-      if (!withTexts([file.name], (name) => Module._zorv_fits_short_name(name))) {
-        notes.push(file.name + ': not imported, the program reads 8.3 names only (such as CUBE.SHP).');
-        continue;
-      }
-      if (file.size > largestImport) {
-        notes.push(file.name + ': not imported, larger than 16 MB.');
-        continue;
-      }
-      Module.FS.writeFile(folder + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
-      notes.push(file.name + ' imported.');
-    }
-    fileMessage.textContent = notes.join('\n');
-    const result = await storeFolder();
-    if (result !== 0) fileMessage.textContent += '\nThe browser could not keep the folder.';
-    canvas.focus();
+  function importFiles(files) {
+    if (window.zorvImport) window.zorvImport.importFiles(files);
   }
 
   const importInput = document.getElementById('import');
@@ -325,7 +327,7 @@
         Module.removeRunDependency('kept folder');
       });
     }],
-    onRuntimeInitialized: () => { showFiles(); canvas.focus(); },
+    onRuntimeInitialized: () => { showFiles(); canvas.focus(); emit('ready'); },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => { statusLine.textContent = 'The program stopped unexpectedly: ' + what; },
@@ -339,5 +341,10 @@
       if (window.Module.calledRun && idle()) tellIdle();
     }),
     fileNames: () => fileNames(),
+    // For the page's other scripts.
+    build, canvas, stage, deliverKey, wakeRun, withTexts, storeFolder, showFiles, newRun, folder,
+    ready: () => !!window.Module.calledRun,
+    showFileMessage: (text) => { fileMessage.textContent = text; },
+    showStatus: (text) => { statusLine.textContent = text; },
   };
 })();

@@ -1,0 +1,182 @@
+// Files into the kept folder (the file picker, a drop, a shared link) without loss: every name is
+// checked whole by the program's own rule, a file the program would not read as a shape file is
+// taken only when the user says so, and a name the folder holds already (in any case) is never
+// written over without a question: replace, keep both (the new file under a free name), or
+// cancel. Several files at once: one question per clash, then a summary.
+'use strict';
+
+(function () {
+  const page = window.zorvPage;
+  const largest = 16 * 1024 * 1024;
+
+  // ---- questions ----
+
+  const dialog = document.getElementById('question');
+  const title = document.getElementById('question-title');
+  const text = document.getElementById('question-text');
+  const choices = dialog.querySelector('.choices');
+  let asking = Promise.resolve();
+
+  // Shows the question; resolves to the data-choice of the button pressed, "cancel" for Esc.
+  // buttons: [choice, label] pairs; the one named "cancel" has the focus.
+  function ask(heading, question, buttons) {
+    const answer = asking.then(() => new Promise((resolve) => {
+      title.textContent = heading;
+      text.textContent = question;
+      choices.replaceChildren(...buttons.map(([choice, label]) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.dataset.choice = choice;
+        button.textContent = label;
+        return button;
+      }));
+      const done = (choice) => {
+        dialog.removeEventListener('cancel', onCancel);
+        choices.onclick = null;
+        dialog.close();
+        resolve(choice);
+      };
+      const onCancel = (event) => {
+        event.preventDefault();
+        done('cancel');
+      };
+      dialog.addEventListener('cancel', onCancel);
+      choices.onclick = (event) => {
+        const button = event.target.closest('button[data-choice]');
+        if (button) done(button.dataset.choice);
+      };
+      dialog.showModal();
+      const safe = choices.querySelector('[data-choice="cancel"]');
+      if (safe) safe.focus();
+    }));
+    asking = answer.then(() => {}, () => {});
+    return answer;
+  }
+
+  // ---- the program's checks ----
+
+  function withBytes(bytes, call) {
+    const pointer = Module._malloc(Math.max(1, bytes.length));
+    Module.HEAPU8.set(bytes, pointer);
+    try {
+      return call(pointer, bytes.length);
+    } finally {
+      Module._free(pointer);
+    }
+  }
+  // The whole name goes in, NUL and all.
+  function nameProblem(name) {
+    return withBytes(new TextEncoder().encode(name), (p, n) => Module.UTF8ToString(Module._zorv_name_problem(p, n)));
+  }
+  function shapeProblem(bytes, name) {
+    return withBytes(bytes, (p, n) => page.withTexts([name], (t) => Module.UTF8ToString(Module._zorv_shape_problem(p, n, t))));
+  }
+  function freeName(name) {
+    return page.withTexts([name], (t) => Module.UTF8ToString(Module._zorv_free_name(t)));
+  }
+  // The file of the folder that has this name in any case, or none.
+  function holder(name) {
+    const upper = name.toUpperCase();
+    return page.fileNames().find((other) => other.toUpperCase() === upper) || null;
+  }
+  function sameBytes(a, b) {
+    return a.length === b.length && a.every((byte, i) => byte === b[i]);
+  }
+  // A name as the messages show it: control characters visible.
+  function shown(name) {
+    return /[\u0000-\u001f\u007f]/.test(name) ? JSON.stringify(name) : name;
+  }
+
+  // ---- taking files in ----
+
+  // Each item: { name, bytes } or { name, file }. Resolves to the notes, one a file, and the names
+  // written. Nothing is written over without the user's word.
+  async function take(items, { confirmNotShape = true } = {}) {
+    const notes = [];
+    const written = [];
+    let imported = 0;
+    let refused = 0;
+    for (const item of items) {
+      const problem = nameProblem(item.name);
+      if (problem) {
+        notes.push(shown(item.name) + ': not imported, ' + problem + '.');
+        refused++;
+        continue;
+      }
+      const name = item.name;
+      if ((item.file ? item.file.size : item.bytes.length) > largest) {
+        notes.push(name + ': not imported, larger than 16 MB.');
+        refused++;
+        continue;
+      }
+      const bytes = item.bytes || new Uint8Array(await item.file.arrayBuffer());
+      const notShape = shapeProblem(bytes, name);
+      if (notShape) {
+        const choice = !confirmNotShape ? 'cancel' : await ask(name + ' is not a shape file the program reads',
+          notShape + '. Reading it would stop the run. Import it all the same?',
+          [['import', 'Import it'], ['cancel', 'Do not import']]);
+        if (choice !== 'import') {
+          notes.push(name + ': not imported, ' + notShape.replace(name + ': ', '') + '.');
+          refused++;
+          continue;
+        }
+      }
+      let target = name;
+      const old = holder(name);
+      if (old) {
+        const oldBytes = Module.FS.readFile(page.folder + '/' + old);
+        if (sameBytes(oldBytes, bytes)) {
+          notes.push(name + ': the folder holds the same file as ' + old + ' already.');
+          written.push(old);
+          continue;
+        }
+        const free = freeName(name);
+        const choice = await ask(old + ' is in the folder already',
+          'Replace ' + old + ' (' + oldBytes.length + ' bytes) with the new ' + name + ' (' + bytes.length +
+          ' bytes), keep both (the new one as ' + free + '), or cancel?',
+          [['replace', 'Replace ' + old], ['keep-both', 'Keep both'], ['cancel', 'Cancel']]);
+        if (choice === 'cancel') {
+          notes.push(name + ': not imported, ' + old + ' kept as it was.');
+          refused++;
+          continue;
+        }
+        if (choice === 'keep-both') {
+          if (!free) {
+            notes.push(name + ': not imported, no free name for it.');
+            refused++;
+            continue;
+          }
+          target = free;
+        }
+      }
+      // The new file first: the old one goes only once the new one stands.
+      Module.FS.writeFile(page.folder + '/' + target, bytes);
+      if (old && target !== old && target.toUpperCase() === old.toUpperCase()) Module.FS.unlink(page.folder + '/' + old);
+      notes.push(target === name ? name + (old ? ' imported, replacing ' + old + '.' : ' imported.')
+                                 : name + ' imported as ' + target + ' (' + old + ' kept).');
+      written.push(target);
+      imported++;
+    }
+    if (imported) {
+      const result = await page.storeFolder();
+      if (result !== 0) notes.push('The browser could not keep the folder.');
+    }
+    if (items.length > 1) {
+      notes.unshift(imported + ' of ' + items.length + ' files imported' + (refused ? ', ' + refused + ' not' : '') + '.');
+    }
+    return { notes, written };
+  }
+
+  let importing = Promise.resolve();
+  function importFiles(files) {
+    if (!page.ready()) return importing;
+    importing = importing.then(async () => {
+      const { notes } = await take(files.map((file) => ({ name: file.name, file })));
+      page.showFileMessage(notes.join('\n'));
+      page.canvas.focus();
+    }).catch((error) => page.showFileMessage('The import failed: ' + error.message));
+    return importing;
+  }
+
+  window.zorvImport = { importFiles, take, ask, nameProblem, shapeProblem, freeName, holder };
+})();
