@@ -499,6 +499,9 @@ test('the build is chosen on the page', () => inFreshContext(async (context) => 
   await expectScreen(page, replay('ZORVH', keys, null).png, 'ZORVH chosen');
 }));
 
+require('./ux_tests')({ test, inFreshContext, press, settle, replay, expectScreen, importFiles, browserFolder,
+                       folderContents, typeScript, options, scratch, get baseUrl() { return baseUrl; } });
+
 // ---- running them ----
 
 (async () => {

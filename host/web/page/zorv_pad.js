@@ -80,11 +80,14 @@
     page.deliverKey(codeOf(key), key, 0, false);
   }
 
+  // Key caps narrow enough for a phone.
+  const caps = { ArrowUp: '\u2191', ArrowDown: '\u2193', ArrowLeft: '\u2190', ArrowRight: '\u2192', Backspace: '\u232B',
+                 Enter: '\u21B5' };
   function padButton(key, label, does) {
     const button = document.createElement('button');
     button.type = 'button';
     button.dataset.key = key;
-    button.textContent = label;
+    button.textContent = caps[key] || label;
     button.title = does;
     button.setAttribute('aria-label', label + ': ' + does);
     const place = places[key];
