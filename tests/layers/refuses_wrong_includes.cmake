@@ -3,6 +3,7 @@
 # the file itself, such as a folder without a row), and nothing else.
 #   cmake -DCHECK=<check_layers.cmake> -DWRONG=<the tree> -P refuses_wrong_includes.cmake
 
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WRONG} -P ${CHECK} RESULT_VARIABLE status ERROR_VARIABLE said
                 OUTPUT_VARIABLE said)
 if(status EQUAL 0)
