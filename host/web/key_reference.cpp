@@ -70,7 +70,8 @@ std::string command(const PlainKeyTest& test, const VariantProfile& profile) {
     case Command::toggleColourSet: return "Changes the colour set";
     case Command::clearPoints: return "Clears all points";
     case Command::drawLineToCursor:
-      if (profile.lineKeys.size() > 1) return "Draws a line up to the cursor in colour " + std::to_string(test.strokeCode);
+      if (profile.lineKeys.size() > 1)
+        return "Draws a line up to the cursor in colour " + std::to_string(test.strokeCode);
       return "Draws a line up to the cursor";
     case Command::visitNextPoint: return "Visits the points set before, one by one";
     case Command::raiseMoveRate: return "Makes each cursor step larger";
@@ -84,10 +85,11 @@ std::string command(const PlainKeyTest& test, const VariantProfile& profile) {
     case ProgramState::redraw: return "Redraws the screen";
     case ProgramState::helpScreen: return "Shows the help screen with the keys";
     case ProgramState::ended: return "Ends the program";
-    case ProgramState::rotation: return "Turns the figure by 10 degrees about the " + std::string(axisOf(then.plane)) + " axis";
+    case ProgramState::rotation:
+      return "Turns the figure by 10 degrees about the " + std::string(axisOf(then.plane)) + " axis";
     case ProgramState::fileDialogue:
       return then.file == FileCommand::write ? "Writes the figure to a shape file (asks Y/N, then a name)"
-                                                    : "Reads a figure from a shape file (asks Y/N, then a name)";
+                                             : "Reads a figure from a shape file (asks Y/N, then a name)";
     default: return {};
   }
 }

@@ -43,8 +43,7 @@ std::string folderNameProblem(std::string_view name) {
   }
   if (isDevice(name)) return "its name is a device's";
   const std::string whole(name);
-  if (!fitsShortName(whole) || ruleName(name) != whole)
-    return "the program reads 8.3 names only (such as CUBE.SHP)";
+  if (!fitsShortName(whole) || ruleName(name) != whole) return "the program reads 8.3 names only (such as CUBE.SHP)";
   return {};
 }
 

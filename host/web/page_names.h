@@ -14,9 +14,9 @@ namespace zorv::web {
 // give back as this very 8.3 name.
 std::string folderNameProblem(std::string_view name);
 
-// The name itself when no name in taken is the same file's (names match regardless of case), else the first of NAME1.EXT,
-// NAME2.EXT, ... (the name part cut to keep 8 characters) that is free and that the folder
-// takes; empty when none is.
+// The name itself when no name in taken is the same file's (names match regardless of case), else the first of
+// NAME1.EXT, NAME2.EXT, ... (the name part cut to keep 8 characters) that is free and that the folder takes; empty when
+// none is.
 std::string freeFolderName(std::string_view name, const std::vector<std::string>& taken);
 
 }  // namespace zorv::web

@@ -98,8 +98,10 @@ std::vector<std::uint8_t> PagePicture::screenshot(const ScreenImage& image, int&
     std::uint8_t* rowStart = out;
     for (int x = 0; x < image.width; ++x)
       for (int k = 0; k < block.wide; ++k, out += 4)
-        putRgba(shown.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)],
-                out);
+        putRgba(
+            shown
+                .rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)],
+            out);
     // The other rows of the block are the same.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     for (int k = 1; k < block.tall; ++k, out += rowBytes) std::copy(rowStart, rowStart + rowBytes, out);

@@ -83,11 +83,11 @@ TEST(WebKeyReference, EveryKeyOfTheBuildsTablesOnceAndNoOther) {
   const std::vector<std::string> moves{"ArrowUp", "ArrowLeft", "ArrowDown", "ArrowRight", "Home",
                                        "End",     "PageUp",    "PageDown",  "Insert",     "Delete"};
   std::vector<std::string> colourKeys = moves, highKeys = moves;
-  for (const char* key : {"S", "C", "@", "1", "2", "3", "|", "Escape", "W", "R", "Enter", "Backspace", "V", "+", "-",
-                          "X", "Y", "Z", "!"})
+  for (const char* key :
+       {"S", "C", "@", "1", "2", "3", "|", "Escape", "W", "R", "Enter", "Backspace", "V", "+", "-", "X", "Y", "Z", "!"})
     colourKeys.push_back(key);
-  for (const char* key : {"S", "@", "L", "|", "Escape", "W", "R", "Enter", "Backspace", "V", "+", "-", "X", "Y", "Z",
-                          "!"})
+  for (const char* key :
+       {"S", "@", "L", "|", "Escape", "W", "R", "Enter", "Backspace", "V", "+", "-", "X", "Y", "Z", "!"})
     highKeys.push_back(key);
   EXPECT_EQ(keys(colour), colourKeys);
   EXPECT_EQ(keys(high), highKeys);
@@ -96,12 +96,13 @@ TEST(WebKeyReference, EveryKeyOfTheBuildsTablesOnceAndNoOther) {
     EXPECT_FALSE(use.label.empty()) << use.key;
     EXPECT_EQ(use.movesCursor, std::find(moves.begin(), moves.end(), use.key) != moves.end()) << use.key;
   }
-  EXPECT_EQ(colour[4].does, "Moves the cursor up and left");  // Home
+  EXPECT_EQ(colour[4].does, "Moves the cursor up and left");         // Home
   EXPECT_EQ(colour[8].does, "Moves the cursor in (away from you)");  // Ins
   EXPECT_EQ(colour[8].label, "Ins");
   EXPECT_EQ(colour[13].does, "Draws a line up to the cursor in colour 1");
   EXPECT_EQ(high[12].does, "Draws a line up to the cursor");
-  EXPECT_NE(keyReferenceJson(colourProfile).find(R"({"key":"ArrowUp","label":"Up","does":"Moves the cursor up","moves":true})"),
+  EXPECT_NE(keyReferenceJson(colourProfile)
+                .find(R"({"key":"ArrowUp","label":"Up","does":"Moves the cursor up","moves":true})"),
             std::string::npos);
 }
 
@@ -113,7 +114,8 @@ ScreenImage testScreen(int width, int height) {
 }
 
 std::uint32_t rgbAt(const std::vector<std::uint8_t>& rgba, int width, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   EXPECT_EQ(rgba[i + 3], 255);
   return std::uint32_t{rgba[i]} << 16 | std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2];
 }
@@ -150,7 +152,8 @@ TEST(WebPagePicture, TheCanvasShowsTheWindowsPictureAndRedrawsOnlyTheRowsOfAChan
       int wrong = 0;
       for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x)
-          if (rgbAt(picture.rgba(), area.width, x, y) != expected[static_cast<std::size_t>(y * area.width + x)]) ++wrong;
+          if (rgbAt(picture.rgba(), area.width, x, y) != expected[static_cast<std::size_t>(y * area.width + x)])
+            ++wrong;
       EXPECT_EQ(wrong, 0) << image::monitorLookName(look);
     }
   }
@@ -170,8 +173,8 @@ TEST(WebPagePicture, NearestKeepsTheScreensSizeAndTheScreenshotIsF12sPicture) {
   EXPECT_EQ(width, 1600);
   EXPECT_EQ(height, 1200);
   for (auto [x, y] : {std::pair{0, 0}, {4, 5}, {5, 6}, {1599, 1199}, {803, 611}})
-    EXPECT_EQ(rgbAt(shot, width, x, y),
-              image::monitorShade(image::MonitorLook::white, screen.rgb[static_cast<std::size_t>(y / 6 * 320 + x / 5)]));
+    EXPECT_EQ(rgbAt(shot, width, x, y), image::monitorShade(image::MonitorLook::white,
+                                                            screen.rgb[static_cast<std::size_t>(y / 6 * 320 + x / 5)]));
 }
 
 }  // namespace
