@@ -145,9 +145,11 @@ EMSCRIPTEN_KEEPALIVE const char* zorv_shape_problem(const std::uint8_t* bytes, i
 }
 
 // The build's keys as a JSON array, from the program's key tables.
-EMSCRIPTEN_KEEPALIVE const char* zorv_key_reference() {
+// Asked for before the run starts, so the build is named (the colour one for a name not known).
+EMSCRIPTEN_KEEPALIVE const char* zorv_key_reference(const char* buildName) {
   static std::string json;
-  json = zorv::web::keyReferenceJson(*zorv::web::run().profile);
+  const zorv::VariantProfile* named = zorv::profileNamed(buildName);
+  json = zorv::web::keyReferenceJson(named ? *named : zorv::colourProfile);
   return json.c_str();
 }
 

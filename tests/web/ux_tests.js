@@ -50,8 +50,10 @@ module.exports = function registerUxTests(h) {
     await page.waitForSelector(`#question[open] [data-choice="${choice}"]`, { timeout: 10000 });
     const question = await page.$eval('#question', (d) => d.querySelector('h2').textContent + ' ' +
                                                           d.querySelector('p').textContent);
+    const answered = await page.evaluate(() => window.zorvImport.answers);
     await page.click(`#question [data-choice="${choice}"]`);
-    await page.waitForFunction(() => !document.getElementById('question').open);
+    // The next question may follow at once: wait for this one's answer, not for a closed dialog.
+    await page.waitForFunction((n) => window.zorvImport.answers > n, { timeout: 10000 }, answered);
     return question;
   }
   async function fileMessage(page, wanted) {
@@ -142,7 +144,7 @@ module.exports = function registerUxTests(h) {
       await importFiles(page, [write('CUBE.SHP', cube)]);
       const other = write('cube.shp', box);  // the same name for the program
       await upload(page, [other]);
-      assert.match(await answer(page, 'cancel'), /CUBE\.SHP is in the folder already.*CUBE1\.SHP/);
+      assert.match(await answer(page, 'cancel'), /CUBE\.SHP is in the folder already.*cube1\.shp/);
       assert.match(await fileMessage(page, 'not imported'), /CUBE\.SHP kept as it was/);
       assert.deepStrictEqual(await browserFolder(page), { 'CUBE.SHP': cube.toString('base64') }, 'cancel');
 
@@ -235,8 +237,9 @@ module.exports = function registerUxTests(h) {
   // ---- share by link ----
 
   async function sharedLink(page) {
+    await page.$eval('#share-link', (input) => { input.value = ''; });
     await page.click('#share');
-    await page.waitForFunction(() => document.getElementById('share-link').value !== '');
+    await page.waitForFunction(() => document.getElementById('share-link').value !== '', { timeout: 10000 });
     return page.$eval('#share-link', (input) => input.value);
   }
   function withNearest(link) {
@@ -543,30 +546,30 @@ module.exports = function registerUxTests(h) {
       await answer(page, 'new-run');
       assert.match(await fileMessage(page, 'New run'), /Figure saved in RESCUE00\.SHP/);
       await expectScreen(page, help, 'the help screen of the new run');
-      const rescued = replay('ZORV', '" " "S" <Right> "2" <Down> "2" <Ctrl+C>', null);
+      // The rescue writes the figure as W does.
+      const rescued = replay('ZORV', '" " "S" <Right> "2" <Down> "2" "W" "Y" "RESCUE00.SHP" <Enter>', null);
       assert.strictEqual((await browserFolder(page))['RESCUE00.SHP'], folderContents(rescued.dir)['RESCUE00.SHP']);
     }));
 
   // ---- accessibility ----
 
-  test('ux: axe-core finds no violation at 1280x800, 390x844 and 844x390, in every state', () =>
-    inFreshContext(async (context) => {
-      const states = {
-        closed: async (page) => {
-          if (!(await page.$eval('#pad', (p) => p.hidden))) await page.click('#pad-toggle');
-        },
-        'pad, key reference and question open': async (page) => {
-          await page.evaluate(() => {
-            document.getElementById('key-reference').open = true;
-            if (document.getElementById('pad').hidden) document.getElementById('pad-toggle').click();
-            window.zorvImport.ask('CUBE.SHP is in the folder already', 'Replace, keep both or cancel?',
-                                  [['replace', 'Replace CUBE.SHP'], ['keep-both', 'Keep both'], ['cancel', 'Cancel']]);
-          });
-          await page.waitForSelector('#question[open]');
-        },
-      };
-      for (const viewport of [desktop, phone, phoneLandscape]) {
-        for (const [state, enter] of Object.entries(states)) {
+  test('ux: axe-core finds no violation at 1280x800, 390x844 and 844x390, in every state', async () => {
+    const states = {
+      closed: async (page) => {
+        if (!(await page.$eval('#pad', (p) => p.hidden))) await page.click('#pad-toggle');
+      },
+      'pad, key reference and import question open': async (page) => {
+        await page.evaluate(() => {
+          document.getElementById('key-reference').open = true;
+          if (document.getElementById('pad').hidden) document.getElementById('pad-toggle').click();
+        });
+        await upload(page, [write('CUBE.SHP', box)]);  // another file of a name the folder holds
+        await page.waitForSelector('#question[open] [data-choice="keep-both"]', { timeout: 10000 });
+      },
+    };
+    for (const viewport of [desktop, phone, phoneLandscape]) {
+      for (const [state, enter] of Object.entries(states)) {
+        await inFreshContext(async (context) => {
           const page = await open(context, '?build=ZORV', viewport);
           await importFiles(page, [write('CUBE.SHP', cube)]);
           await enter(page);
@@ -577,10 +580,10 @@ module.exports = function registerUxTests(h) {
             return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
           });
           assert.deepStrictEqual(violations, [], `${viewport.width}x${viewport.height}, ${state}`);
-          await page.close();
-        }
+        });
       }
-    }));
+    }
+  });
 
   // ---- size ----
 

@@ -16,6 +16,7 @@
   const text = document.getElementById('question-text');
   const choices = dialog.querySelector('.choices');
   let asking = Promise.resolve();
+  let answers = 0;  // questions answered, for the tests to follow
 
   // Shows the question; resolves to the data-choice of the button pressed, "cancel" for Esc.
   // buttons: [choice, label] pairs; the one named "cancel" has the focus.
@@ -34,6 +35,7 @@
         dialog.removeEventListener('cancel', onCancel);
         choices.onclick = null;
         dialog.close();
+        answers += 1;
         resolve(choice);
       };
       const onCancel = (event) => {
@@ -178,5 +180,6 @@
     return importing;
   }
 
-  window.zorvImport = { importFiles, take, ask, nameProblem, shapeProblem, freeName, holder };
+  window.zorvImport = { importFiles, take, ask, nameProblem, shapeProblem, freeName, holder,
+                        get answers() { return answers; } };
 })();

@@ -159,6 +159,6 @@
   showPad(requested === null ? touch : requested !== '0');
 
   document.addEventListener('zorv-ready', () => {
-    buildPad(JSON.parse(Module.UTF8ToString(Module._zorv_key_reference())));
+    buildPad(JSON.parse(Module.UTF8ToString(page.withTexts([page.build], (b) => Module._zorv_key_reference(b)))));
   });
 })();

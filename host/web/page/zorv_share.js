@@ -72,7 +72,8 @@
     } catch (e) { /* the user copies it from the field */ }
     message.textContent = (copied ? 'Link copied' : 'The link') + ': it holds ' + name + ' itself (' + bytes.length +
                           ' bytes), and opens it in ' + page.build + '.';
-    if (!copied) linkField.select();
+    // The keys stay with the screen: the field shows the link for copying by hand.
+    page.canvas.focus();
   }
   document.getElementById('share').addEventListener('click', share);
 

@@ -12,7 +12,7 @@
   // ---- the key reference ----
 
   document.addEventListener('zorv-ready', () => {
-    const uses = JSON.parse(Module.UTF8ToString(Module._zorv_key_reference()));
+    const uses = JSON.parse(Module.UTF8ToString(page.withTexts([page.build], (b) => Module._zorv_key_reference(b))));
     const rows = document.querySelector('#key-table tbody');
     rows.replaceChildren(...uses.map((use) => {
       const row = document.createElement('tr');
