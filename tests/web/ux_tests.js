@@ -136,6 +136,25 @@ module.exports = function registerUxTests(h) {
       }
     }));
 
+  test('ux: the file list shows whole names, sizes and both buttons at 1280x800, 390x844 and 844x390', async () => {
+    const names = ['RESCUE00.SHP', 'LONGNAME.SHP', 'MYCUBE', 'WWWWWWWW.WWW'];
+    for (const viewport of [desktop, phone, phoneLandscape]) {
+      await inFreshContext(async (context) => {
+        const page = await open(context, '?build=ZORV', viewport);
+        await importFiles(page, names.map((n) => write(n, cube)));
+        const cells = await page.evaluate(() => Array.from(document.querySelectorAll('#file-list td, #file-list button'), (e) => {
+          const r = e.getBoundingClientRect();
+          return [e.textContent, e.scrollWidth - e.clientWidth, r.left, r.right];
+        }));
+        for (const [text, hidden, left, right] of cells) {
+          const where = `${viewport.width}x${viewport.height} ${text}`;
+          assert.ok(hidden <= 0, `${where}: cut off by ${hidden} pixels`);
+          assert.ok(left >= 0 && right <= viewport.width, `${where}: out of view (${left}..${right})`);
+        }
+      });
+    }
+  });
+
   // ---- import without loss ----
 
   test('ux: an import over a name the folder holds asks; cancel and keep both keep the old file', () =>
