@@ -563,7 +563,8 @@ module.exports = function registerUxTests(h) {
       await typeScript(page, '<Down> "2"');
       await page.click('#new-run');
       await answer(page, 'new-run');
-      assert.match(await fileMessage(page, 'New run'), /Figure saved in RESCUE00\.SHP/);
+      // (The first New run's message stands until this one's.)
+      assert.match(await fileMessage(page, 'RESCUE'), /^New run\. Figure saved in RESCUE00\.SHP\.$/);
       await expectScreen(page, help, 'the help screen of the new run');
       // The rescue writes the figure as W does.
       const rescued = replay('ZORV', '" " "S" <Right> "2" <Down> "2" "W" "Y" "RESCUE00.SHP" <Enter>', null);
