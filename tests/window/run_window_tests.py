@@ -17,6 +17,7 @@ import ctypes.util
 import json
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -25,6 +26,7 @@ import tempfile
 import time
 
 WINDOW_TIMEOUT = 10.0
+START_TIMEOUT = 60.0
 SCREEN_TIMEOUT = 5.0
 KEY_GAP = 0.15  # the edit loop discards keys typed faster than its passes
 SCREEN_W, SCREEN_H = 1920, 1200
@@ -34,21 +36,31 @@ CHECKER = "\u2592"  # code 177: every other pixel set, in both directions
 # ---- the display ----
 
 def start_xvfb():
-    for number in range(99, 140):
-        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        display = f":{number}"
-        proc = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            if proc.poll() is not None:
+    """An X server on a display it picks itself (-displayfd), so that no other server or test run
+    collides with it. -noreset: the server would otherwise start afresh whenever its last client
+    leaves, forget the key bound for the checkerboard character, and have xdotool remap a key for
+    each one (a client that reads the press after the map changed back loses the character)."""
+    ready_read, ready_write = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+                             "-nolisten", "tcp", "-noreset"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(ready_write,))
+    os.close(ready_write)
+    number = b""
+    deadline = time.monotonic() + START_TIMEOUT
+    try:
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([ready_read], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(ready_read, 16) if ready else b""
+            if not chunk:
                 break
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return proc, display
-            time.sleep(0.05)
+            number += chunk
+    finally:
+        os.close(ready_read)
+    if not number.strip().isdigit():
         proc.kill()
-    raise RuntimeError("could not start Xvfb")
+        proc.wait()
+        raise RuntimeError("could not start Xvfb")
+    return proc, f":{number.decode().strip()}"
 
 
 # ---- where virtual pixels land (the host's scaling, restated) ----
