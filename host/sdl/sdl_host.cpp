@@ -18,6 +18,7 @@
 #include "host/sdl/quit_signals.h"
 #include "host/sdl/scaling.h"
 #include "host/sdl/screenshot.h"
+#include "host/sdl/sleep_until_needed.h"
 
 namespace zorv::sdl {
 namespace {
@@ -328,8 +329,13 @@ void SdlHost::waitAfterEmptyPoll(const ScreenState& screen) {
     if (!showFromHere(time)) return;  // the flush right after shows this frame
     showFrame(screen, text && blinkOn(time), time);
   }
-  waitForEventUntil(nextWake(time, true));
-  closeAudioWhenDone(now());
+  sleepUntilNeeded(
+      nextWake(time, true), [] { return now(); },
+      [this](std::uint64_t wake) {
+        waitForEventUntil(wake);
+        closeAudioWhenDone(now());
+      },
+      [this] { return !pending_.empty() || endRequested() || frameDue(now()); });
   if (!pending_.empty() || endRequested()) return;
   time = now();
   if (frameDue(time) && showFromHere(time)) showFrame(screen, text && blinkOn(time), time);
