@@ -35,6 +35,7 @@ from xserver import XDisplay, Xvfb
 START_TIMEOUT = 60.0
 SCREEN_TIMEOUT = 60.0
 RESIZE_TRIES = 20
+KEY_LOSSES = 3  # in one press(); a correct program loses about one key in a few thousand
 PAINTED_OVER = 0xFF00FF  # a colour no screen shows, in any monitor look
 SCREEN_W, SCREEN_H = 1920, 1200
 CHECKER = "\u2592"  # code 177: every other pixel set, in both directions
@@ -49,13 +50,13 @@ def line_keys(build):
 
 # ---- when the program is at rest ----
 #
-# The edit loop discards keys that come while it handles one, and some effects do not show (S
-# sets the pixel under the blinking cursor), so the tests need to know when the program has taken
-# everything sent to it. It has once it has answered a ping (so it has been given every event
-# before; the server may hold events back from a client for a while) and then sleeps in SDL's
-# wait for events, a poll with a time-out: it only goes there with no key and no event left, in
-# its own queue or the connection's, and with the frame that was due shown (a wait for the
-# display server's reply polls without a time-out).
+# The edit loop loses keys that come between its poll and its flush, and some effects do not
+# show (S sets the pixel under the blinking cursor), so the tests need to know when the program
+# has taken everything sent to it. It has once it has answered a ping (so it has been given every
+# event before; the server may hold events back from a client for a while) and then sleeps in
+# SDL's wait for events, a poll with a time-out: it only goes there with no key and no event
+# left, in its own queue or the connection's, and with the frame that was due shown (a wait for
+# the display server's reply polls without a time-out).
 
 # The poll system calls by machine: number -> whether a time-out is set, from the arguments.
 POLL_CALLS = {
@@ -97,8 +98,15 @@ def times_asleep(pid):
 
 # ---- a program in a window ----
 
+class ProgramEnded(RuntimeError):
+    pass
+
+
 KEY_NAMES = {"<Up>": "Up", "<Down>": "Down", "<Left>": "Left", "<Right>": "Right", "<Enter>": "Return",
              "<Esc>": "Escape", "<Backspace>": "BackSpace", "<Tab>": "Tab", "<Ctrl+C>": "ctrl+c"}
+
+
+UNDO = {"<Right>": "<Left>", "<Left>": "<Right>", "<Up>": "<Down>", "<Down>": "<Up>"}
 
 
 def script_keys(script):
@@ -118,7 +126,8 @@ class Run:
         self.build = build
         self.workdir = workdir
         self.mode = mode
-        self.script = ""  # every key the program has been given, as a key script
+        self.script = ""  # every key the program has taken, as a key script
+        self.unseen = None  # (script before it, key) of the last key, if its effect did not show
         self.stderr_path = os.path.join(workdir, ".stderr")
         self.stderr_file = open(self.stderr_path, "wb")
         self.proc = subprocess.Popen([os.path.join(suite.bins, build), *options], cwd=workdir, env=self.env,
@@ -146,31 +155,79 @@ class Run:
             time.sleep(0.05)
         return False
 
-    def expected(self):
-        """What zorv-replay shows for the keys given so far."""
-        return self.suite.expect(self.build, self.script)
+    def expected(self, key=None):
+        """What zorv-replay shows for the keys the program has taken (and key)."""
+        return self.suite.expect(self.build, f"{self.script} {key}".strip() if key else self.script)
 
     def press(self, script):
         """Gives the program the keys of a key script one at a time, each once the one before has
-        taken effect: once the window shows what zorv-replay shows for the keys so far. (The edit
-        loop discards keys that come while it handles one, as the old keyboard loop did.) A key
-        whose effect does not show, such as S under the blinking cursor, is waited for until the
-        program has settled, having taken it; the next key's screen shows it. None, or what
-        differs."""
-        for key in script_keys(script):
-            before = self.expected()
-            if key.startswith("<"):
-                self.xdotool("key", "--clearmodifiers", KEY_NAMES[key])
-            else:
-                self.xdotool("type", "--clearmodifiers", key[1:-1])
-            self.script = f"{self.script} {key}".strip()
-            after = self.expected()
-            if shows_alike(before, after):
+        been taken: after each, the program is let settle and the window must show what
+        zorv-replay shows for the keys so far. None, or what differs.
+
+        The edit loop loses a key that comes between its poll and its flush, as the old keyboard
+        loop did; a key sent at rest meets that moment rarely, then leaves the screen as it was,
+        and is sent again. A key whose effect does not show (S sets the pixel under the blinking
+        cursor) shows with the next one (see lost_keys)."""
+        todo, losses = list(script_keys(script)), 0
+        while todo:
+            key = todo.pop(0)
+            before, after = self.expected(), self.expected(key)
+            self.send(key)
+            try:
                 self.settle()
-            problem = wait_for_screen(self, after)
-            if problem:
-                return f"after {self.script}: {problem}"
+            except ProgramEnded as ended:
+                if after["ended"] == "running":
+                    return f"after {self.script} {key}: {ended}"
+                self.took(key)
+                return None
+            if shows_alike(before, after):
+                self.took(key, unseen=True)
+                continue
+            shot = self.screenshot()
+            if shot and compare(shot, after) is None:
+                self.took(key)
+                continue
+            again = self.lost_keys(key, shot, before) if shot else None
+            losses += 1
+            if again is None or losses > KEY_LOSSES:
+                problem = wait_for_screen(self, after)
+                if problem:
+                    return f"after {self.script} {key}: {problem}"
+                self.took(key)
+                continue
+            print(f"note {self.build}: a key met a poll's flush and was lost; sending {' '.join(again)}", flush=True)
+            todo[0:0] = again
         return None
+
+    def lost_keys(self, key, shot, before):
+        """The keys to send again when the screen shows that the edit loop lost one, else None:
+        key, when the screen is as before it; the key before it, whose effect did not show, when
+        the screen is as if key alone had been taken (then key, an arrow, is undone first)."""
+        if self.in_edit_loop() and compare(shot, before) is None:
+            return [key]
+        if self.unseen and key in UNDO:
+            script, unseen = self.unseen
+            if compare(shot, self.suite.expect(self.build, f"{script} {key}".strip())) is None:
+                self.script, self.unseen = script, None
+                self.took(key)
+                return [UNDO[key], unseen, key]
+        return None
+
+    def took(self, key, unseen=False):
+        self.unseen = (self.script, key) if unseen else None
+        self.script = f"{self.script} {key}".strip()
+
+    def send(self, key):
+        if key.startswith("<"):
+            self.xdotool("key", "--clearmodifiers", KEY_NAMES[key])
+        else:
+            self.xdotool("type", "--clearmodifiers", key[1:-1])
+
+    def in_edit_loop(self):
+        """Whether the program polls its keys in the edit loop, which loses some: on the drawing
+        screen, with no question of W or R waiting for its answer."""
+        keys = list(script_keys(self.script))
+        return self.expected()["screen"]["pixels"] is not None and (not keys or keys[-1] not in ('"W"', '"R"'))
 
     def type_line(self, text):
         """Types text into a line the program reads with a waiting read (the file-name line), all of
@@ -189,29 +246,39 @@ class Run:
         self.xdotool("windowsize", "--sync", self.window, str(width), str(height))
 
     def settle(self):
-        """Returns once the program has taken everything sent to it so far and is at rest: how often
-        it had gone to sleep by then (see at_rest)."""
-        if not self.x.ping(self.window, SCREEN_TIMEOUT):
-            ended = self.proc.poll()
-            raise RuntimeError("the program did not answer a ping" +
-                               (f"; it ended with exit code {ended}" if ended is not None else ""))
-        return self.wait_until_at_rest()
+        """Returns once the program has taken everything sent to it so far (or lost it, in the
+        edit loop), is at rest and the server has drawn what it drew: it has answered a ping, so
+        it has been given every event before; it has slept in its wait since; and it has answered
+        a second ping, after its drawing."""
+        self.ping()
+        self.wait_until_at_rest()
+        self.ping()
+
+    def ping(self):
+        token = self.x.send_ping(self.window)
+        deadline = time.monotonic() + SCREEN_TIMEOUT
+        while not self.x.answered(token, 0.05):
+            if self.proc.poll() is not None:
+                raise ProgramEnded(f"the program ended with exit code {self.proc.returncode}")
+            if time.monotonic() > deadline:
+                raise RuntimeError("the program did not answer a ping")
 
     def wait_until_at_rest(self):
+        """The first sleep count at_rest gives."""
         deadline = time.monotonic() + SCREEN_TIMEOUT
         while True:
             mark = self.at_rest()
             if mark is not None:
                 return mark
             if self.proc.poll() is not None:
-                raise RuntimeError(f"the program ended with exit code {self.proc.returncode}")
+                raise ProgramEnded(f"the program ended with exit code {self.proc.returncode}")
             if time.monotonic() > deadline:
                 raise RuntimeError("the program never came to rest")
             time.sleep(0.002)
 
     def at_rest(self, mark=None):
-        """The program's sleep count while it sleeps in its wait, else None; with mark: only if it
-        has slept there without waking since settle returned mark."""
+        """The program's sleep count while it sleeps in its wait, else None; with mark (a count
+        this gave before): only if it has slept there without waking since."""
         pid = self.proc.pid
         count = times_asleep(pid)
         if count is None or (mark is not None and count != mark):
@@ -805,14 +872,13 @@ class Suite:
                     shutil.rmtree(scratch, ignore_errors=True)
             self.check(f"{build}: W Y CUBE1 Enter writes the file", problem)
 
-            run.xdotool("key", "--clearmodifiers", "exclam")
+            problem = run.press('"!"')
             code = run.wait_exit()
-            problem = None
-            if code is None:
+            if problem is None and code is None:
                 problem = "still running after !"
-            elif code != 0:
+            elif problem is None and code != 0:
                 problem = f"exit code {code}"
-            elif run.stderr():
+            elif problem is None and run.stderr():
                 problem = f"standard error was {run.stderr()!r}"
             self.check(f"{build}: ! ends with exit code 0", problem)
         finally:

@@ -132,6 +132,7 @@ class XDisplay:
             raise RuntimeError(f"cannot open the display {server.display}")
         self.root = self.x11.XDefaultRootWindow(self.dpy)
         self._pings = 0
+        self._answered = 0
 
     def close(self):
         self.x11.XCloseDisplay(self.dpy)
@@ -213,25 +214,29 @@ class XDisplay:
         self._send_protocol(window, b"WM_DELETE_WINDOW", 0)  # CurrentTime
         self.sync()
 
-    def ping(self, window, timeout):
-        """Whether the window's owner answers a _NET_WM_PING in time. It answers when it comes to the
-        ping among its events, so by then it has been given every event sent to it before."""
+    def send_ping(self, window):
+        """Sends the window's owner a _NET_WM_PING; a token for answered(). The owner answers when
+        it comes to the ping among its events, so by then it has been given every event before."""
         if self._pings == 0:
-            self.x11.XSelectInput(self.dpy, self.root, 1 << 19)  # SubstructureNotify: where the answers go
+            self.x11.XSelectInput(self.dpy, self.root, 1 << 19)  # SubstructureNotify: where answers go
         self._pings += 1
-        kind, ping = self._send_protocol(window, b"_NET_WM_PING", self._pings, int(window))
+        self._ping_atoms = self._send_protocol(window, b"_NET_WM_PING", self._pings, int(window))
+        return self._pings
+
+    def answered(self, token, timeout):
+        """Whether the ping of token (or a later one) has been answered, waiting up to timeout."""
         deadline = time.monotonic() + timeout
         event = XEvent()
         while True:
             while self.x11.XPending(self.dpy):
                 self.x11.XNextEvent(self.dpy, ctypes.byref(event))
                 m = event.message
-                if m.type == 33 and m.message_type == kind and m.data[0] == ping and m.data[1] == self._pings:
-                    return True
+                if m.type == 33 and (m.message_type, m.data[0]) == self._ping_atoms:
+                    self._answered = max(self._answered, m.data[1])
             left = deadline - time.monotonic()
-            if left <= 0:
-                return False
-            select.select([self.x11.XConnectionNumber(self.dpy)], [], [], min(left, 0.05))
+            if self._answered >= token or left <= 0:
+                return self._answered >= token
+            select.select([self.x11.XConnectionNumber(self.dpy)], [], [], left)
 
     def key(self, keysym):
         """Presses and releases the key of keysym (one without a modifier)."""
