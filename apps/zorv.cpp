@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "model/variant_profile.h"
 #include "host/sdl/window_main.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return zorv::sdl::runInWindow(zorv::colourProfile, arguments);
+  return zorv::sdl::runInWindow("ZORV", arguments);
 }

@@ -5,24 +5,15 @@
 #include <memory>
 
 #include "console/console.h"
-#include "model/drawing_state.h"
 #include "editor/edit_loop.h"
-#include "model/variant_profile.h"
 #include "geometry/redraw.h"
-#include "support/test_host.h"
+#include "host/files/memory_file_system.h"
+#include "host/script/script_host.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 namespace zorv {
 namespace {
-
-// A keyboard on which nothing is ever pressed.
-class IdleHost : public Host {
-public:
-  void pumpKeys(KeyBuffer&) override {}
-  void pollFoundNothing(const ScreenState&) override {}
-  void waitForKey(const ScreenState&) override {}
-  void tone(int, int) override {}
-  void runEnded(const RunResult&, const ScreenState&) override {}
-};
 
 struct Bench {
   explicit Bench(const VariantProfile& p) : profile(p), console(p.graphicsMode, host, files) {
@@ -32,13 +23,15 @@ struct Bench {
     const Single xs[2] = {p.wrapLowX + Single(5), p.wrapHighX - Single(5)};
     const Single ys[2] = {p.wrapLowY + Single(5), p.wrapHighY - Single(5)};
     for (int i = 1; i <= 499; ++i)
-      state.points[static_cast<std::size_t>(i)] = {Single(i == 1 ? 0 : 1 + i % 3), xs[i % 2], ys[(i / 2) % 2], Single(0)};
+      state.points[static_cast<std::size_t>(i)] = {Single(i == 1 ? 0 : 1 + i % 3), xs[i % 2], ys[(i / 2) % 2],
+                                                   Single(0)};
     state.nextSlot = Single(500);
     redrawScene(state, profile, console.screen);
   }
   const VariantProfile& profile;
-  IdleHost host;
-  test::MemoryFileSystem files;
+  // A keyboard on which nothing is ever pressed.
+  script::ScriptHost host{{}, script::ScriptEnd::idle};
+  MemoryFileSystem files;
   Console console;
   DrawingState state;
 };

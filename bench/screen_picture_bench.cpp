@@ -5,13 +5,14 @@
 
 #include <memory>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 
 namespace zorv {
 namespace {
 
 std::unique_ptr<ScreenState> busyScreen(int which) {
-  auto screen = std::make_unique<ScreenState>(which == 1 ? ScreenMode::highResolutionGraphics : ScreenMode::colourGraphics);
+  auto screen =
+      std::make_unique<ScreenState>(which == 1 ? ScreenMode::highResolutionGraphics : ScreenMode::colourGraphics);
   if (which == 2) {
     for (int row = 0; row < 24; ++row) screen->writeLine("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789");
     return screen;

@@ -102,13 +102,19 @@ double nearest24BitValue(const BigNatural& numerator, const BigNatural& denomina
   int e = numerator.bitLength() - denominator.bitLength();
   {
     BigNatural n = numerator, d = denominator;
-    if (e >= 0) d.shiftLeft(e); else n.shiftLeft(-e);
+    if (e >= 0)
+      d.shiftLeft(e);
+    else
+      n.shiftLeft(-e);
     if (n < d) --e;
   }
   if (e > 127) return std::numeric_limits<double>::infinity();
   const int unit = e - 23;  // the place of the 24th bit
   BigNatural n = numerator, d = denominator;
-  if (unit >= 0) d.shiftLeft(unit); else n.shiftLeft(-unit);
+  if (unit >= 0)
+    d.shiftLeft(unit);
+  else
+    n.shiftLeft(-unit);
   const std::uint64_t units = divideRounded(n, d);  // at most 2^24
   return std::ldexp(static_cast<double>(units), unit);
 }

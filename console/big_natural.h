@@ -15,7 +15,7 @@ public:
   static BigNatural powerOfTen(int n);  // n >= 0
 
   BigNatural& multiplySmall(std::uint32_t factor);
-  BigNatural& shiftLeft(int bits);                 // bits >= 0
+  BigNatural& shiftLeft(int bits);                  // bits >= 0
   BigNatural& subtract(const BigNatural& smaller);  // smaller <= *this
 
   int bitLength() const;

@@ -59,8 +59,6 @@ std::string FailureLocation::text() const {
   return buffer;
 }
 
-void fatalErrorStop(int code, const std::source_location& where) {
-  throw FatalError{code, FailureLocation::of(where)};
-}
+void fatalErrorStop(int code, const std::source_location& where) { throw FatalError{code, FailureLocation::of(where)}; }
 
 }  // namespace zorv

@@ -56,7 +56,6 @@ struct OrderlyEnd {};
 // Thrown by a host whose key source is used up (the script host): the run is left as it stands.
 struct KeySourceExhausted {};
 
-[[noreturn]] void fatalErrorStop(int code,
-                                 const std::source_location& where = std::source_location::current());
+[[noreturn]] void fatalErrorStop(int code, const std::source_location& where = std::source_location::current());
 
 }  // namespace zorv

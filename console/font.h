@@ -9,6 +9,8 @@ namespace zorv {
 
 extern const std::array<std::uint8_t, 2048> glyphTable;
 
-inline std::uint8_t glyphRow(std::uint8_t character, int row) { return glyphTable[character * 8u + static_cast<unsigned>(row & 7)]; }
+inline std::uint8_t glyphRow(std::uint8_t character, int row) {
+  return glyphTable[character * 8u + static_cast<unsigned>(row & 7)];
+}
 
 }  // namespace zorv

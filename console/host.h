@@ -1,6 +1,6 @@
 #pragma once
-// What the logic needs of a platform. Two hosts implement it: the SDL2 window and the headless
-// script host; nothing in the logic can tell them apart.
+// What the logic needs of a platform. Three hosts implement it: the SDL2 window, the web page
+// and the headless script host; nothing in the logic can tell them apart.
 
 #include <optional>
 #include <string>
@@ -29,20 +29,25 @@ struct HostEndsRun {};
 class Host {
 public:
   virtual ~Host() = default;
-  // Move whatever keys the platform has into the type-ahead buffer.
+  // pollKey and waitForKey (console.h), on an empty buffer: move the platform's keys into it.
   virtual void pumpKeys(KeyBuffer& keys) = 0;
-  // A poll that does not wait found nothing. The screen is as the program shows it now (in the
-  // edit loop: with the cursor pixel set). The host shows what changed and may sleep until
-  // something can change the picture (a key, a window event, the next blink).
+  // pollKey, when it found nothing: show what changed (the screen as the program shows it now,
+  // in the edit loop with the cursor pixel set), and sleep until something can change the
+  // picture (a key, a window event, the next blink).
   virtual void pollFoundNothing(const ScreenState& screen) = 0;
-  // A waiting read found nothing: sleep until a key arrives (presenting as needed).
+  // waitForKey (line input), when no key came: sleep until one does, showing the screen.
   virtual void waitForKey(const ScreenState& screen) = 0;
-  // The edit loop has put the pixel under its cursor back and is about to empty the buffer: a
-  // host whose platform queues keys on its own moves them in now, so that the flush discards
+  // flushTypeAhead, just before it empties the buffer (the edit loop, its cursor pixel put back):
+  // a host whose platform queues keys on its own moves them in now, so that the flush discards
   // them as the keyboard's would be. (The script host hands out keys only on a poll or read.)
-  virtual void beforeFlush(KeyBuffer& keys, const ScreenState& screen) { (void)keys; (void)screen; }
+  virtual void beforeFlush(KeyBuffer& keys, const ScreenState& screen) {
+    (void)keys;
+    (void)screen;
+  }
+  // The bell and warningSound (console.h): a tone, behind any still playing.
   virtual void tone(int hertz, int milliseconds) = 0;
-  // How the run ended, with the final screen.
+  // runProgram, once, when the run has ended: how, with the final screen (which the window and
+  // the page keep until a key).
   virtual void runEnded(const RunResult& result, const ScreenState& screen) = 0;
 };
 

@@ -76,10 +76,7 @@ std::optional<int> editingCode(const std::string& key) {
 class LineEditor {
 public:
   explicit LineEditor(Console& console)
-      : console_(console),
-        screen_(console.screen),
-        startRow_(screen_.textRow()),
-        startColumn_(screen_.textColumn()) {}
+      : console_(console), screen_(console.screen), startRow_(screen_.textRow()), startColumn_(screen_.textColumn()) {}
 
   // Edits until Enter and returns the whole text.
   std::string edit() {
@@ -141,12 +138,8 @@ private:
         text_.clear();
         cursor_ = 0;
         break;
-      case edit::insert:
-        insert_ = !insert_;
-        break;
-      case edit::tab:
-        tab();
-        break;
+      case edit::insert: insert_ = !insert_; break;
+      case edit::tab: tab(); break;
       case edit::ctrlC:
         insert_ = false;
         screen_.setCursorShape(TextCursorShape::underline);
@@ -157,9 +150,7 @@ private:
       case edit::home:
       case edit::ctrlHome:
       case edit::up:
-      case edit::down:
-        warningSound(console_);
-        break;
+      case edit::down: warningSound(console_); break;
       default:
         if (!enter(static_cast<char>(code))) warningSound(console_);
         break;

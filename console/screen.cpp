@@ -161,18 +161,10 @@ void ScreenState::writeText(std::string_view text) {
         if (bell_) bell_();
         break;
       case 10:
-      case 13:
-        lineEnd();
-        break;
-      case 12:
-        clearScreen();
-        break;
-      case 28:
-        advanceCursor();
-        break;
-      case 29:
-        retreatCursor();
-        break;
+      case 13: lineEnd(); break;
+      case 12: clearScreen(); break;
+      case 28: advanceCursor(); break;
+      case 29: retreatCursor(); break;
       default:
         placeCharacter(code);
         advanceCursor();
@@ -212,9 +204,7 @@ std::uint8_t ScreenState::storedColour(int colour) const { return storedColourVa
 
 std::uint8_t ScreenState::graphicsTextColour() const { return mode_ == ScreenMode::colourGraphics ? 3 : 1; }
 
-TextCell ScreenState::blankTextCell() const {
-  return TextCell{' ', textAttribute(textForeground_, textBackground_)};
-}
+TextCell ScreenState::blankTextCell() const { return TextCell{' ', textAttribute(textForeground_, textBackground_)}; }
 
 void ScreenState::fillCells(int firstRow, int lastRow, TextCell cell) {
   stampCellRows(firstRow, lastRow);
@@ -285,7 +275,8 @@ void ScreenState::scrollUp() {
 
 void ScreenState::stampRows(int first, int last) {
   ++changes_;
-  for (int y = std::max(first, 0); y <= std::min(last, height - 1); ++y) rowStamps_[static_cast<std::size_t>(y)] = changes_;
+  for (int y = std::max(first, 0); y <= std::min(last, height - 1); ++y)
+    rowStamps_[static_cast<std::size_t>(y)] = changes_;
 }
 
 }  // namespace zorv

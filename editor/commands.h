@@ -4,8 +4,8 @@
 // this pass's projection of the cursor.
 
 #include "console/console.h"
-#include "model/drawing_state.h"
 #include "editor/key_tables.h"
+#include "model/drawing_state.h"
 #include "model/variant_profile.h"
 
 namespace zorv {

@@ -2,8 +2,8 @@
 // The edit loop: cursor pixel, status row, one key poll, one command per pass.
 
 #include "console/console.h"
-#include "model/drawing_state.h"
 #include "editor/program_step.h"
+#include "model/drawing_state.h"
 #include "model/variant_profile.h"
 
 namespace zorv {

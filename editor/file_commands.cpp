@@ -23,9 +23,7 @@ static_assert(erasedQuestion.size() == 39);
 bool confirmed(Console& console, DrawingState& state, std::string_view question) {
   console.screen.moveTextCursor(statusRow, 1);
   console.screen.writeText(question);
-  do {
-    state.keyText = pollKey(console);
-  } while (state.keyText.empty());
+  do { state.keyText = pollKey(console); } while (state.keyText.empty());
   if (state.keyText == "Y") return true;
   console.screen.moveTextCursor(statusRow, 1);
   console.screen.writeText(erasedQuestion);
@@ -33,7 +31,8 @@ bool confirmed(Console& console, DrawingState& state, std::string_view question)
 }
 
 void returnToDrawingScreen(Console& console, const DrawingState& state, const VariantProfile& profile) {
-  const int colourSet = profile.fileDialogueRestoresPalette ? roundToInt(state.paletteIndex) : console.screen.colourSet();
+  const int colourSet =
+      profile.fileDialogueRestoresPalette ? roundToInt(state.paletteIndex) : console.screen.colourSet();
   console.screen.enterGraphicsScreen(colourSet);
 }
 

@@ -75,8 +75,7 @@ void showHelpScreen(Console& console, const VariantProfile& profile) {
   console.screen.enterTextScreen();
   for (const std::string& line : helpScreenLines(profile)) console.screen.writeLine(line);
   // Any key leaves; it is not dispatched and the keys behind it stay in the buffer.
-  while (pollKey(console).empty()) {
-  }
+  while (pollKey(console).empty()) {}
 }
 
 void leaveHelpScreen(ScreenState& screen, const VariantProfile& profile) {

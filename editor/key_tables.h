@@ -122,7 +122,7 @@ inline constexpr std::array<ExtendedKeyEntry, 10> extendedKeyTable{{
     {scanCodes::pageUp, 2, {{{CursorAxis::x, +1}, {CursorAxis::y, -1}}}},
     {scanCodes::pageDown, 2, {{{CursorAxis::x, +1}, {CursorAxis::y, +1}}}},
     {scanCodes::insert, 1, {{{CursorAxis::z, +1}}}},  // away from the viewer
-    {scanCodes::del, 1, {{{CursorAxis::z, -1}}}},  // toward the viewer
+    {scanCodes::del, 1, {{{CursorAxis::z, -1}}}},     // toward the viewer
 }};
 
 // The entry for a scan code, or none.

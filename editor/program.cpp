@@ -5,12 +5,12 @@
 #include "console/run_lifecycle.h"
 #include "editor/commands.h"
 #include "editor/edit_loop.h"
+#include "editor/file_commands.h"
 #include "editor/help_screen.h"
 #include "editor/program_step.h"
 #include "editor/rescue.h"
 #include "geometry/redraw.h"
 #include "geometry/rotation.h"
-#include "editor/file_commands.h"
 
 namespace zorv {
 
@@ -37,26 +37,15 @@ private:
 
 // Carries out one state of the program flow and says which comes next. Only the start state
 // sets start values; every other transition keeps the whole drawing state.
-ProgramStep runState(const ProgramStep& current, Console& console, const VariantProfile& profile,
-                     DrawingState& state, RescuedFigure& rescued) {
+ProgramStep runState(const ProgramStep& current, Console& console, const VariantProfile& profile, DrawingState& state,
+                     RescuedFigure& rescued) {
   switch (current.state) {
-    case ProgramState::start:
-      initDrawingState(state);
-      return {ProgramState::helpScreen};
-    case ProgramState::helpScreen:
-      showHelpScreen(console, profile);
-      return {ProgramState::helpExit};
-    case ProgramState::helpExit:
-      leaveHelpScreen(console.screen, profile);
-      return {ProgramState::redraw};
-    case ProgramState::redraw:
-      redrawScene(state, profile, console.screen);
-      return {ProgramState::editLoop};
-    case ProgramState::editLoop:
-      return editLoop(console, profile, state);
-    case ProgramState::rotation:
-      turnPoints(state, current.plane);
-      return {ProgramState::redraw};
+    case ProgramState::start: initDrawingState(state); return {ProgramState::helpScreen};
+    case ProgramState::helpScreen: showHelpScreen(console, profile); return {ProgramState::helpExit};
+    case ProgramState::helpExit: leaveHelpScreen(console.screen, profile); return {ProgramState::redraw};
+    case ProgramState::redraw: redrawScene(state, profile, console.screen); return {ProgramState::editLoop};
+    case ProgramState::editLoop: return editLoop(console, profile, state);
+    case ProgramState::rotation: turnPoints(state, current.plane); return {ProgramState::redraw};
     case ProgramState::fileDialogue:
       // Whatever the user answers, the figure is redrawn afterwards.
       if (current.file == FileCommand::write) {
@@ -67,8 +56,7 @@ ProgramStep runState(const ProgramStep& current, Console& console, const Variant
         rescued.readDone();
       }
       return {ProgramState::redraw};
-    case ProgramState::ended:
-      break;
+    case ProgramState::ended: break;
   }
   quitProgram(console.screen);
 }
@@ -76,8 +64,8 @@ ProgramStep runState(const ProgramStep& current, Console& console, const Variant
 // The fatal and the break stop: the figure is rescued before the stop's message is written,
 // and the line that tells where it went follows the message.
 template <typename WriteMessage>
-RunResult stopWithRescue(Console& console, const VariantProfile& profile, const DrawingState& state,
-                         RunResult result, WriteMessage writeMessage) {
+RunResult stopWithRescue(Console& console, const VariantProfile& profile, const DrawingState& state, RunResult result,
+                         WriteMessage writeMessage) {
   result.rescue = rescueFigure(console, profile, state);
   writeMessage();
   if (!result.rescue.empty()) console.screen.writeLine(result.rescue);
@@ -105,9 +93,7 @@ RunResult runProgram(Console& console, const VariantProfile& profile, DrawingSta
   } catch (const OrderlyEnd&) {
     writeOrderlyEnd(console.screen);
     result = orderlyEndResult();
-  } catch (const KeySourceExhausted&) {
-    result = RunResult{};
-  }
+  } catch (const KeySourceExhausted&) { result = RunResult{}; }
   console.host.runEnded(result, console.screen);
   return result;
 }

@@ -34,13 +34,10 @@ std::string rescueFigure(Console& console, const VariantProfile& profile, const 
       if (listed) continue;
       try {
         saveFigure(console.files, name, ExistingFile::keep, state, profile);
-      } catch (const NameTaken&) {
-        continue;
-      }
+      } catch (const NameTaken&) { continue; }
       return "Figure saved in " + name;
     }
-  } catch (const FatalError&) {
-  }
+  } catch (const FatalError&) {}
   return "Figure not saved";
 }
 

@@ -14,5 +14,6 @@ namespace zorv::fuzz {
 
 }  // namespace zorv::fuzz
 
-#define ZORV_FUZZ_CHECK(condition) \
-  ((condition) ? (void)0 : ::zorv::fuzz::broken(#condition, __FILE__, __LINE__))
+#define ZORV_FUZZ_CHECK(condition) ((condition) ? (void)0 : ::zorv::fuzz::broken(#condition, __FILE__, __LINE__))
+// A place the input must never reach.
+#define ZORV_FUZZ_BROKEN(what) ::zorv::fuzz::broken(what, __FILE__, __LINE__)

@@ -10,17 +10,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  using zorv::script::ScriptKey;
+  using zorv::KeyPress;
   try {
     const zorv::script::KeyScript script = zorv::script::parseKeyScript(text);
     for (const auto& item : script.items) {
       // An item is keys or a wait, never both, never neither.
       ZORV_FUZZ_CHECK(item.keys.empty() != (item.idlePolls == 0));
       ZORV_FUZZ_CHECK(item.idlePolls >= 0 && item.idlePolls <= 1000000);
-      for (const ScriptKey& key : item.keys) {
-        ZORV_FUZZ_CHECK(key.kind == ScriptKey::Kind::character || key.kind == ScriptKey::Kind::scanCode ||
-                        key.kind == ScriptKey::Kind::breakRequest);
-        if (key.kind == ScriptKey::Kind::character) ZORV_FUZZ_CHECK(key.code != 0);
+      for (const KeyPress& key : item.keys) {
+        ZORV_FUZZ_CHECK(key.kind == KeyPress::Kind::character || key.kind == KeyPress::Kind::scanCode ||
+                        key.kind == KeyPress::Kind::breakRequest);
+        if (key.kind == KeyPress::Kind::character) ZORV_FUZZ_CHECK(key.code != 0);
       }
     }
   } catch (const zorv::script::KeyScriptError& e) {

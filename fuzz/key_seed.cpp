@@ -13,8 +13,8 @@
 
 namespace {
 
-void putKey(std::string& out, const zorv::script::ScriptKey& key) {
-  using Kind = zorv::script::ScriptKey::Kind;
+void putKey(std::string& out, const zorv::KeyPress& key) {
+  using Kind = zorv::KeyPress::Kind;
   if (key.kind == Kind::breakRequest) {
     out += '\xFD';
   } else if (key.kind == Kind::scanCode) {

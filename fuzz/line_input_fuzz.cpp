@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkScreen(tc.console.screen);
     }
   } catch (const zorv::BreakStop&) {
-  } catch (const zorv::KeySourceExhausted&) {
-  }
+  } catch (const zorv::KeySourceExhausted&) {}
   checkScreen(tc.console.screen);
   return 0;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "console/errors.h"
-#include "shapefile/number_field.h"
 #include "fuzz_check.h"
+#include "shapefile/number_field.h"
 
 namespace {
 

@@ -37,9 +37,7 @@ void check(const ObjModel& model, std::optional<double> fit, int lines) {
   Figure read;
   try {
     read = readFigure(file, "FIG.SHP");
-  } catch (const ToolError&) {
-    ZORV_FUZZ_CHECK(!"a file from-obj writes must read");
-  }
+  } catch (const ToolError&) { ZORV_FUZZ_BROKEN("a file from-obj writes must read"); }
   ZORV_FUZZ_CHECK(read.entries.size() == figure.entries.size());
 
   // The way there and back again gives the same bytes.
@@ -47,9 +45,7 @@ void check(const ObjModel& model, std::optional<double> fit, int lines) {
   ObjModel again;
   try {
     again = parseObj(obj.obj);
-  } catch (const ObjError&) {
-    ZORV_FUZZ_CHECK(!"an OBJ zorv-shape writes must read");
-  }
+  } catch (const ObjError&) { ZORV_FUZZ_BROKEN("an OBJ zorv-shape writes must read"); }
   ZORV_FUZZ_CHECK(shapeFileBytes(figureFromObj(again, std::nullopt)) == file);
 }
 

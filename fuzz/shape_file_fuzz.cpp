@@ -8,29 +8,13 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "fuzz_check.h"
+#include "host/files/memory_file_system.h"
 #include "model/drawing_state.h"
 #include "model/variant_profile.h"
-#include "fuzz_check.h"
 #include "shapefile/shape_file.h"
 
 namespace {
-
-class BytesInput : public zorv::InputFile {
-public:
-  explicit BytesInput(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  int readByte() override { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
-
-private:
-  std::vector<std::uint8_t> bytes_;
-  std::size_t position_ = 0;
-};
-
-class BytesOutput : public zorv::OutputFile {
-public:
-  void write(std::span<const std::uint8_t> b) override { bytes.insert(bytes.end(), b.begin(), b.end()); }
-  void commit() override {}
-  std::vector<std::uint8_t> bytes;
-};
 
 bool wholeSlotCount(zorv::Single nextSlot) {
   const double v = nextSlot.value();
@@ -39,7 +23,7 @@ bool wholeSlotCount(zorv::Single nextSlot) {
 
 // Reads the file; false when the reader stopped the run (with one of its two messages).
 bool readInto(const std::vector<std::uint8_t>& bytes, zorv::DrawingState& state, const zorv::VariantProfile& profile) {
-  BytesInput input(bytes);
+  zorv::MemoryInputFile input(bytes);
   zorv::ShapeFileSource source(input);
   try {
     zorv::readShapeFile(source, state, profile);
@@ -57,7 +41,7 @@ void readWriteReadBack(const std::vector<std::uint8_t>& bytes, const zorv::Varia
   ZORV_FUZZ_CHECK(wholeSlotCount(state->nextSlot));
   if (!complete) return;
 
-  BytesOutput output;
+  zorv::MemoryOutputFile output;
   zorv::ShapeFileWriter writer(output);
   zorv::writeShapeFile(writer, *state, profile);
   writer.complete();
@@ -67,7 +51,7 @@ void readWriteReadBack(const std::vector<std::uint8_t>& bytes, const zorv::Varia
   zorv::initDrawingState(*again);
   // The high-resolution build halves and doubles: a value at the very top of the range may
   // come back as "Overflow". A file it wrote never ends early.
-  BytesInput input(output.bytes);
+  zorv::MemoryInputFile input(output.bytes);
   zorv::ShapeFileSource source(input);
   try {
     zorv::readShapeFile(source, *again, profile);
@@ -76,8 +60,8 @@ void readWriteReadBack(const std::vector<std::uint8_t>& bytes, const zorv::Varia
     return;
   }
   ZORV_FUZZ_CHECK(again->nextSlot == state->nextSlot);
-  const int count = static_cast<int>(state->nextSlot.value());
-  for (int s = 1; s <= count; ++s) {
+  const auto count = static_cast<std::size_t>(state->nextSlot.value());
+  for (std::size_t s = 1; s <= count; ++s) {
     // Stroke codes are written unscaled: 7 significant digits keep their sign and zero-ness.
     ZORV_FUZZ_CHECK(again->points[s].code.isZero() == state->points[s].code.isZero());
     ZORV_FUZZ_CHECK(again->points[s].code.isNegative() == state->points[s].code.isNegative());

@@ -29,12 +29,12 @@
 
 #include "console/errors.h"
 #include "console/letter_case.h"
-#include "model/drawing_state.h"
 #include "editor/program.h"
-#include "model/variant_profile.h"
 #include "fuzz_check.h"
 #include "host/files/posix_file_system.h"
 #include "key_bytes.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 #include "shapefile/shape_file.h"
 #include "support/test_host.h"
 
@@ -71,15 +71,18 @@ std::string rescueName(int n, bool lowerCase = false) {
 struct Scratch {
   Scratch() {
     const char* given = std::getenv("ZORV_FUZZ_SCRATCH");
-    const fs::path base = given && *given       ? fs::path(given)
+    const fs::path base = given && *given          ? fs::path(given)
                           : fs::exists("/dev/shm") ? fs::path("/dev/shm")
-                                                  : fs::temp_directory_path();
+                                                   : fs::temp_directory_path();
     std::string pattern = (base / "zorv-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     parent = pattern;
     dir = parent / "cwd";
     fs::create_directory(dir);
-    std::atexit([] { std::error_code e; fs::remove_all(instance().parent, e); });
+    std::atexit([] {
+      std::error_code e;
+      fs::remove_all(instance().parent, e);
+    });
   }
   static Scratch& instance() {
     static Scratch scratch;
@@ -133,8 +136,8 @@ bool raisable(int code) {
 }
 
 void writeFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> keys,
@@ -154,7 +157,7 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
     for (int n = 0; n < 100; ++n) startFiles.push_back({rescueName(n, n % 2 == 0), {'x'}});
   if (setup & givenFile) startFiles.push_back({"F.SHP", given});
 
-  zorv::test::MemoryFileSystem memory;
+  zorv::MemoryFileSystem memory;
   std::unique_ptr<zorv::PosixFileSystem> posix;
   zorv::FileSystem* files = &memory;
   if (scratch) {
@@ -178,13 +181,14 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
   const zorv::RunResult result = zorv::runProgram(console, profile, *state);
 
   host.check(console.screen);
-  ZORV_FUZZ_CHECK(host.runEndedCalls == 1);
-  ZORV_FUZZ_CHECK(host.result.kind == result.kind && host.result.rescue == result.rescue);
+  ZORV_FUZZ_CHECK(host.runEndedCalls() == 1);
+  ZORV_FUZZ_CHECK(host.result().kind == result.kind && host.result().rescue == result.rescue);
   // A failed read (its messages, on the text screen of the dialogue) rescues the figure from
   // before the read, not the mixture it leaves in the state.
-  const bool failedRead = result.kind == zorv::RunEndKind::error &&
-                          (result.errorCode == zorv::ErrorCode::inputPastEnd || result.errorCode == zorv::ErrorCode::overflow) &&
-                          console.screen.mode() == zorv::ScreenMode::textMode;
+  const bool failedRead =
+      result.kind == zorv::RunEndKind::error &&
+      (result.errorCode == zorv::ErrorCode::inputPastEnd || result.errorCode == zorv::ErrorCode::overflow) &&
+      console.screen.mode() == zorv::ScreenMode::textMode;
   const zorv::Single rescuedCount = failedRead ? host.nextSlotAtLastKeys : state->nextSlot;
   const bool figure = rescuedCount > zorv::Single(1);
   switch (result.kind) {
@@ -200,9 +204,7 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
       ZORV_FUZZ_CHECK(result.endStatus == 3 && !result.errorCode && result.message == "*Break*");
       ZORV_FUZZ_CHECK(console.screen.mode() == zorv::ScreenMode::textMode);
       break;
-    case zorv::RunEndKind::closed:
-      ZORV_FUZZ_CHECK(!"the script host never ends a run from outside");
-      return;
+    case zorv::RunEndKind::closed: ZORV_FUZZ_BROKEN("the script host never ends a run from outside"); return;
     case zorv::RunEndKind::error: {
       ZORV_FUZZ_CHECK(result.endStatus == 3 && result.errorCode && raisable(*result.errorCode));
       const std::string prefix = std::string(zorv::errorMessage(*result.errorCode)) + " at address ";
@@ -214,7 +216,8 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
     ZORV_FUZZ_CHECK(figure != result.rescue.empty());
     const std::vector<std::string> listed = files->listFiles();
     auto present = [&](const std::string& name) {
-      return std::any_of(listed.begin(), listed.end(), [&](const std::string& e) { return zorv::sameIgnoringCase(e, name); });
+      return std::any_of(listed.begin(), listed.end(),
+                         [&](const std::string& e) { return zorv::sameIgnoringCase(e, name); });
     };
     if (result.rescue == "Figure not saved") {
       // Nothing here can fail but the names.
@@ -224,7 +227,8 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
       ZORV_FUZZ_CHECK(result.rescue.rfind(lead, 0) == 0);
       const std::string name = result.rescue.substr(lead.size());
       ZORV_FUZZ_CHECK(name.size() == 12 && name.rfind("RESCUE", 0) == 0 && name.substr(8) == ".SHP");
-      ZORV_FUZZ_CHECK(std::isdigit(static_cast<unsigned char>(name[6])) && std::isdigit(static_cast<unsigned char>(name[7])));
+      ZORV_FUZZ_CHECK(std::isdigit(static_cast<unsigned char>(name[6])) &&
+                      std::isdigit(static_cast<unsigned char>(name[7])));
       if (setup & (oldRescueFile | allRescueNamesTaken)) ZORV_FUZZ_CHECK(name != "RESCUE00.SHP");
       // An ordinary shape file of the figure.
       auto in = files->openInput(name);
@@ -241,8 +245,7 @@ void runOnce(unsigned setup, const Bytes& given, std::span<const std::uint8_t> k
     }
   }
   if (scratch) {
-    for (const auto& entry : fs::directory_iterator(scratch->parent))
-      ZORV_FUZZ_CHECK(entry.path().filename() == "cwd");
+    for (const auto& entry : fs::directory_iterator(scratch->parent)) ZORV_FUZZ_CHECK(entry.path().filename() == "cwd");
     for (const auto& entry : fs::directory_iterator(scratch->dir)) {
       const std::string name = entry.path().filename().string();
       if ((setup & specialEntries) && (name == "DIR" || name == "PIPE" || name == "ZERO")) continue;
@@ -263,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes given;
   if (setup & givenFile) {
     if (bytes.size() < 2) return 0;
-    const std::size_t length = std::min<std::size_t>(bytes[0] | (bytes[1] << 8), bytes.size() - 2);
+    const std::size_t length = std::min(std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8, bytes.size() - 2);
     given.assign(bytes.begin() + 2, bytes.begin() + 2 + static_cast<std::ptrdiff_t>(length));
     bytes = bytes.subspan(2 + length);
   }

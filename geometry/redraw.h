@@ -20,7 +20,8 @@ struct SceneStroke {
 
 // The redraw without the screen: projects slots 1 to nextSlot - 1 in order and hands each
 // stroke on. The cursor fields serve as the working position, as in redrawScene.
-void traceScene(DrawingState& state, const VariantProfile& profile, const std::function<void(const SceneStroke&)>& stroke);
+void traceScene(DrawingState& state, const VariantProfile& profile,
+                const std::function<void(const SceneStroke&)>& stroke);
 
 // Clears the screen and draws what traceScene gives. Afterwards the cursor stands on the last
 // slot drawn.

@@ -15,12 +15,9 @@ struct PlaneFields {
 
 PlaneFields fieldsOf(RotationPlane plane) {
   switch (plane) {
-    case RotationPlane::planeXY:
-      return {&PointSlot::x, &PointSlot::y, &DrawingState::cursorX, &DrawingState::cursorY};
-    case RotationPlane::planeYZ:
-      return {&PointSlot::y, &PointSlot::z, &DrawingState::cursorY, &DrawingState::cursorZ};
-    case RotationPlane::planeXZ:
-      break;
+    case RotationPlane::planeXY: return {&PointSlot::x, &PointSlot::y, &DrawingState::cursorX, &DrawingState::cursorY};
+    case RotationPlane::planeYZ: return {&PointSlot::y, &PointSlot::z, &DrawingState::cursorY, &DrawingState::cursorZ};
+    case RotationPlane::planeXZ: break;
   }
   return {&PointSlot::x, &PointSlot::z, &DrawingState::cursorX, &DrawingState::cursorZ};
 }

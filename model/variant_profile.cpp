@@ -1,6 +1,7 @@
 #include "model/variant_profile.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace zorv {
 
@@ -15,8 +16,12 @@ const VariantProfile colourProfile{
     .centreX = Single(160),
     .centreY = Single(100),
     .verticalScale = std::nullopt,
-    .wrapHighX = Single(159), .wrapLowX = Single(-160), .wrapSpanX = Single(320),
-    .wrapHighY = Single(99), .wrapLowY = Single(-100), .wrapSpanY = Single(200),
+    .wrapHighX = Single(159),
+    .wrapLowX = Single(-160),
+    .wrapSpanX = Single(320),
+    .wrapHighY = Single(99),
+    .wrapLowY = Single(-100),
+    .wrapSpanY = Single(200),
     .lineKeys = colourLineKeys,
     .paletteKey = 'C',
     .redrawInStrokeColour = true,
@@ -37,8 +42,12 @@ const VariantProfile highResolutionProfile{
     .centreX = Single(320),
     .centreY = Single(100),
     .verticalScale = Single(0.5f),
-    .wrapHighX = Single(319), .wrapLowX = Single(-320), .wrapSpanX = Single(640),
-    .wrapHighY = Single(199), .wrapLowY = Single(-200), .wrapSpanY = Single(400),
+    .wrapHighX = Single(319),
+    .wrapLowX = Single(-320),
+    .wrapSpanX = Single(640),
+    .wrapHighY = Single(199),
+    .wrapLowY = Single(-200),
+    .wrapSpanY = Single(400),
     .lineKeys = highResolutionLineKeys,
     .paletteKey = std::nullopt,
     .redrawInStrokeColour = false,
@@ -52,5 +61,11 @@ const VariantProfile highResolutionProfile{
     .paletteHelpLine = std::nullopt,
     .capsLockLine = " Please leave CAPS LOCK on at all times",
 };
+
+const VariantProfile* profileNamed(std::string_view buildName) {
+  for (const VariantProfile* profile : {&colourProfile, &highResolutionProfile})
+    if (profile->buildName == buildName) return profile;
+  return nullptr;
+}
 
 }  // namespace zorv

@@ -42,4 +42,7 @@ struct VariantProfile {
 extern const VariantProfile colourProfile;          // ZORV
 extern const VariantProfile highResolutionProfile;  // ZORVH
 
+// The profile of the build of that name, "ZORV" or "ZORVH"; none for any other name.
+const VariantProfile* profileNamed(std::string_view buildName);
+
 }  // namespace zorv

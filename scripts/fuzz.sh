@@ -7,6 +7,7 @@
 # oom-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 source scripts/deps.sh
 zorv_ensure_packages cmake make g++ pkg-config libpng-dev clang-16 libclang-rt-16-dev
 
@@ -60,5 +61,9 @@ for i in "${!targets[@]}"; do
     ls "$work/findings/$t" || true
   fi
 done
-if [ "$failed" = 0 ] && [ -z "${ZORV_FUZZ_WORK:-}" ]; then rm -rf "$work"; fi
-exit "$failed"
+if [ "$failed" = 0 ]; then
+  [ -n "${ZORV_FUZZ_WORK:-}" ] || rm -rf "$work"
+else
+  echo "fuzz: a target found something; its input is kept in $work/findings" >&2
+  exit 1
+fi

@@ -17,6 +17,7 @@
 # Needs: Xvfb, xdotool, python3, libX11 and libXtst (xdotool brings them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 bin_dir="${1:-build/release}"
 seconds="${2:-10}"
 starts="${3:-10}"

@@ -7,6 +7,7 @@
 # Needs: python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 bin_dir="${1:-build/release}"
 runs="${2:-10}"
 

@@ -4,6 +4,7 @@
 # scripts/measure_web.sh [SECONDS] (5 s per screen when not named).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 source scripts/deps.sh
 zorv_prepare_web_tests
 node tests/web/measure_page.js --site build/web/site --seconds "${1:-5}"

@@ -9,6 +9,7 @@
 # Everything it makes, caches included, stays in build/package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 source scripts/deps.sh
 zorv_ensure_packages "${zorv_build_packages[@]}" "${zorv_package_packages[@]}"
 jobs="${ZORV_JOBS:-$(nproc)}"
@@ -16,7 +17,7 @@ jobs="${ZORV_JOBS:-$(nproc)}"
 build=build/package
 stage="$PWD/$build/stage"
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 cmake --preset package >/dev/null
 cmake --build --preset package -j "$jobs" >/dev/null
@@ -95,10 +96,9 @@ else
   root="$PWD/$build/bookworm"
   cache="$PWD/$build/cache"
   mkdir -p "$cache/debootstrap" "$cache/apt"
-  # The mirror this machine uses, else Debian's own.
-  mirror=$(sed -n 's/^URIs: *\(http[^ ]*debian\/*\)$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1)
-  mirror="${mirror:-http://deb.debian.org/debian}"
-  if findmnt -rn -o TARGET | grep -q "^$root"; then echo "something is mounted under $root"; exit 1; fi
+  mirror=$(zorv_debian_mirror)
+  echo "debootstrap bookworm from $mirror"
+  if findmnt -rn -o TARGET | grep -q "^$root"; then echo "something is mounted under $root" >&2; exit 1; fi
   rm -rf "$root"
   log="$PWD/$build/debootstrap.log"
   if ! timeout 600 debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$root" "$mirror" >"$log" 2>&1; then
@@ -159,7 +159,7 @@ else
 fi
 
 if [ "$failures" -gt 0 ]; then
-  echo "package check: $failures failure(s)"
+  echo "package check: $failures failure(s)" >&2
   exit 1
 fi
 echo "package check: all passed"

@@ -7,6 +7,7 @@
 set -euo pipefail
 caller="$(pwd -P)"
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 checkout="$(pwd -P)"
 source scripts/deps.sh
 zorv_ensure_packages "${zorv_build_packages[@]}"

@@ -1,25 +1,85 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the suite with the key-script runs and the window tests,
 # the install rules and the Debian package (scripts/package_check.sh), the web page in headless
-# Chromium, a short pass of every fuzz target, then the suite once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer. ZORV_JOBS sets the number of parallel build jobs (default: all cores).
+# Chromium, a short pass of every fuzz target, a build with strict warnings (-Wconversion -Wshadow
+# -Werror), then the suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# ZORV_JOBS sets the number of parallel build jobs (default: all cores).
+# Each stage prints its name and time; the end sums them up and names every test left out and why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 source scripts/deps.sh
-zorv_ensure_packages "${zorv_build_packages[@]}" "${zorv_window_test_packages[@]}" "${zorv_package_packages[@]}"
 jobs="${ZORV_JOBS:-$(nproc)}"
 export ZORV_JOBS="$jobs"
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$jobs"
+stages=()
+left_out=()
+current=""
+started=$SECONDS
 
-scripts/package_check.sh
+# stage NAME COMMAND...: runs the command as one named, timed step.
+stage() {
+  current="$1"
+  shift
+  echo "== $current"
+  local start=$SECONDS
+  "$@"
+  stages+=("$(printf '%-16s %5d s' "$current" $((SECONDS - start)))")
+  echo "== $current: $((SECONDS - start)) s"
+  current=""
+}
 
-scripts/web_test.sh build/release
+summary() {
+  local status=$?
+  echo "== summary"
+  local line
+  for line in "${stages[@]}"; do echo "  $line"; done
+  [ -n "$current" ] && echo "  $current: FAILED (exit $status)"
+  for line in "${left_out[@]}"; do echo "  left out: $line"; done
+  echo "  total            $((SECONDS - started)) s"
+}
+trap summary EXIT
 
-scripts/fuzz.sh 10
+# The tests a ctest run skipped, each with the reason it gave.
+note_skipped() {
+  local name="$1" junit="$2" line
+  while IFS= read -r line; do left_out+=("$name: $line"); done < <(python3 - "$junit" <<'PY'
+import sys, xml.etree.ElementTree as tree
+for case in tree.parse(sys.argv[1]).getroot().iter("testcase"):
+    if case.get("status") == "run" or case.find("skipped") is None:
+        continue
+    lines = (case.findtext("system-out") or "").splitlines()
+    reason = next((lines[i + 1].strip() for i, l in enumerate(lines[:-1]) if l.endswith(": Skipped")), "")
+    print(case.get("name") + (": " + reason if reason else ""))
+PY
+  )
+}
 
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs"
+build_suite() {
+  local preset="$1"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+}
+
+test_suite() {
+  local preset="$1"
+  ctest --preset "$preset" -j "$jobs" --output-junit junit.xml
+  note_skipped "$preset tests" "build/$preset/junit.xml"
+}
+
+stage "packages" zorv_ensure_packages "${zorv_build_packages[@]}" "${zorv_window_test_packages[@]}" "${zorv_package_packages[@]}"
+stage "format" scripts/format.sh --check
+stage "release build" build_suite release
+stage "release tests" test_suite release
+if [ -n "${ZORV_SKIP_FRESH_INSTALL:-}" ]; then
+  left_out+=("the install on a fresh Debian 12: ZORV_SKIP_FRESH_INSTALL is set")
+elif [ "$(id -u)" -ne 0 ]; then
+  left_out+=("the install on a fresh Debian 12: debootstrap and chroot need root")
+fi
+stage "package check" scripts/package_check.sh
+stage "web page" scripts/web_test.sh build/release
+stage "fuzz" scripts/fuzz.sh 10
+# Every warning of -Wconversion and -Wshadow is an error here; the build is only a check.
+stage "strict build" build_suite strict
+stage "sanitize build" build_suite sanitize
+stage "sanitize tests" test_suite sanitize

@@ -3,6 +3,7 @@
 # only; scripts/web.sh PORT for another port). Ctrl+C stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 source scripts/deps.sh
 # shellcheck disable=SC2046
 zorv_ensure_packages cmake make python3 "${zorv_web_packages[@]}" $(zorv_node_packages)

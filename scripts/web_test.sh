@@ -4,6 +4,7 @@
 # emscripten, Chromium, Node.js and npm as Debian packages, puppeteer-core from the lockfile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/on_error.sh
 source scripts/deps.sh
 zorv_prepare_web_tests
 replay_dir="${1:-build/release}"

@@ -20,15 +20,14 @@ constexpr int carriageReturn = 13;
 constexpr std::size_t longestField = 255;
 
 // The single-precision and double-precision values nearest to 10^n.
-constexpr float singlePowersOfTen[] = {
-    1e0f,  1e1f,  1e2f,  1e3f,  1e4f,  1e5f,  1e6f,  1e7f,  1e8f,  1e9f,  1e10f, 1e11f, 1e12f,
-    1e13f, 1e14f, 1e15f, 1e16f, 1e17f, 1e18f, 1e19f, 1e20f, 1e21f, 1e22f, 1e23f, 1e24f, 1e25f,
-    1e26f, 1e27f, 1e28f, 1e29f, 1e30f, 1e31f, 1e32f, 1e33f, 1e34f, 1e35f, 1e36f, 1e37f, 1e38f};
+constexpr float singlePowersOfTen[] = {1e0f,  1e1f,  1e2f,  1e3f,  1e4f,  1e5f,  1e6f,  1e7f,  1e8f,  1e9f,
+                                       1e10f, 1e11f, 1e12f, 1e13f, 1e14f, 1e15f, 1e16f, 1e17f, 1e18f, 1e19f,
+                                       1e20f, 1e21f, 1e22f, 1e23f, 1e24f, 1e25f, 1e26f, 1e27f, 1e28f, 1e29f,
+                                       1e30f, 1e31f, 1e32f, 1e33f, 1e34f, 1e35f, 1e36f, 1e37f, 1e38f};
 constexpr double doublePowersOfTen[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-    1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27,
-    1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41,
-    1e42, 1e43, 1e44, 1e45, 1e46, 1e47, 1e48, 1e49, 1e50, 1e51, 1e52, 1e53, 1e54, 1e55};
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18,
+    1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37,
+    1e38, 1e39, 1e40, 1e41, 1e42, 1e43, 1e44, 1e45, 1e46, 1e47, 1e48, 1e49, 1e50, 1e51, 1e52, 1e53, 1e54, 1e55};
 
 // A CR read: the LF right after it belongs to it; anything else goes back.
 void takeLineFeedAfter(CharacterSource& source) {
@@ -46,9 +45,12 @@ std::string readFieldText(CharacterSource& source, const Where& where) {
   for (;; c = source.next()) {
     if (c == CharacterSource::end || c == ',') break;
     if (c == ' ') {
-      do c = source.next(); while (c == ' ');
-      if (c == carriageReturn) takeLineFeedAfter(source);
-      else if (c != ',' && c != CharacterSource::end) source.giveBack();
+      do c = source.next();
+      while (c == ' ');
+      if (c == carriageReturn)
+        takeLineFeedAfter(source);
+      else if (c != ',' && c != CharacterSource::end)
+        source.giveBack();
       break;
     }
     if (c == carriageReturn) {
@@ -81,8 +83,10 @@ Single radixValue(const std::string& text, std::size_t i, const Where& where) {
   for (; i < text.size(); ++i) {
     const int c = upperCase(text[i]);
     int digit = -1;
-    if (isDigit(c)) digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (isDigit(c))
+      digit = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
     if (digit < 0 || digit >= base) break;
     value = value * base + digit;
     if (value > 0xFFFF) fatalErrorStop(ErrorCode::overflow, where);
@@ -131,8 +135,10 @@ Single fieldValue(const std::string& field, const Where& where) {
       point = true;
     } else if (isDigit(c)) {
       anyDigit = true;
-      if (m < keepBelow) m = m * 10 + static_cast<std::uint64_t>(c - '0');
-      else ++droppedDigits;
+      if (m < keepBelow)
+        m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      else
+        ++droppedDigits;
       if (point) --x;
     } else {
       break;

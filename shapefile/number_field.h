@@ -13,7 +13,7 @@ class CharacterSource {
 public:
   static constexpr int end = -1;
   virtual ~CharacterSource() = default;
-  virtual int next() = 0;     // 0..255, or end
+  virtual int next() = 0;       // 0..255, or end
   virtual void giveBack() = 0;  // the byte returned by the last next() comes again
 };
 

@@ -68,7 +68,7 @@ void writeShapeFile(ShapeFileWriter& writer, const DrawingState& state, const Va
   writer.write("\r\n");
   const int slots = slotsUpTo(count);
   for (int s = 1; s <= slots; ++s) {
-    const PointSlot& slot = state.points[s];
+    const PointSlot& slot = state.points[static_cast<std::size_t>(s)];
     writeNumber(writer, slot.code);
     writeNumber(writer, slot.x * profile.fileWriteFactor);
     writeNumber(writer, slot.y * profile.fileWriteFactor);
@@ -91,7 +91,7 @@ void readShapeFile(CharacterSource& source, DrawingState& state, const VariantPr
   state.nextSlot = Single(count < 1 ? 1 : count);
   const bool throughCursor = profile.readsRecordsThroughCursor;
   for (int s = 1; s <= count; ++s) {
-    PointSlot& slot = state.points[s];
+    PointSlot& slot = state.points[static_cast<std::size_t>(s)];
     if (throughCursor) {
       const Single code = parseNumberField(source);
       state.cursorX = parseNumberField(source);

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "console/file_system.h"
-#include "shapefile/number_field.h"
 #include "model/drawing_state.h"
 #include "model/variant_profile.h"
+#include "shapefile/number_field.h"
 
 namespace zorv {
 

@@ -17,42 +17,11 @@
 
 #include "console/errors.h"
 #include "console/letter_case.h"
+#include "host/files/descriptor.h"
 
 namespace zorv {
 
 namespace {
-
-constexpr std::string_view temporaryMarker = ".zorv-tmp-";
-
-// Owns one descriptor.
-class Descriptor {
-public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~Descriptor() { reset(); }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now; the error of close(), 0 when none.
-  int close() {
-    if (fd_ < 0) return 0;
-    const int result = ::close(std::exchange(fd_, -1));
-    return result == 0 || errno == EINTR ? 0 : errno;
-  }
-  void reset() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-
-private:
-  int fd_ = -1;
-};
 
 using Where = std::source_location;
 
@@ -119,7 +88,8 @@ bool nameInUse(int directoryFd, const std::string& name) {
   struct stat status {};
   if (::fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return true;
   const std::vector<std::string> names = entryNames(directoryFd, Where::current());
-  return std::any_of(names.begin(), names.end(), [&](const std::string& entry) { return sameIgnoringCase(entry, name); });
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& entry) { return sameIgnoringCase(entry, name); });
 }
 
 // A save killed midway leaves its temporary file; the next save removes those whose process is
@@ -184,98 +154,38 @@ private:
   bool atEnd_ = false;
 };
 
-// What a replaced file passes on to the one that takes its place.
-struct ReplacedFile {
-  mode_t permissions;
-  uid_t owner;
-  gid_t group;
-};
-
+// The shape file's save and the rescue file: the one way of putting a file on disk, its failures
+// as the program's messages.
 class PosixOutputFile : public OutputFile {
 public:
-  PosixOutputFile(Descriptor directory, std::string name, ExistingFile existing, std::optional<ReplacedFile> replaced)
-      : directory_(std::move(directory)), name_(std::move(name)), mayReplace_(existing == ExistingFile::replace) {
-    // A file that takes another's place is the process's alone until it has that file's owner and
-    // mode: no one else can open it before then and read what is written later.
-    const mode_t mode = replaced ? 0600 : 0666;
-    for (int attempt = 0;; ++attempt) {
-      temporaryName_ = temporaryNameFor(name_, ::getpid(), attempt);
-      const int fd = ::openat(directory_.get(), temporaryName_.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-      if (fd >= 0) {
-        fd_ = Descriptor(fd);
-        break;
-      }
-      if (errno != EEXIST || attempt == 99) failWith(errno, FileAccess::create);
-    }
-    if (replaced) takeOver(*replaced);
-  }
-
-  ~PosixOutputFile() override {
-    if (committed_) return;
-    fd_.reset();
-    ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
+  PosixOutputFile(Descriptor directory, std::string name, ExistingFile existing, std::optional<ReplacedFile> replaced) {
+    try {
+      file_.emplace(std::move(directory), std::move(name), existing, replaced);
+    } catch (const FileWriteFailure& failure) { stopOn(failure); }
   }
 
   void write(std::span<const std::uint8_t> bytes) override {
-    if (!fd_.valid()) fatalErrorStop(ErrorCode::badFileNumber);
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
-      if (n > 0) {
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-      } else if (n == 0) {
-        failWith(ENOSPC, FileAccess::write);
-      } else if (errno != EINTR) {
-        failWith(errno, FileAccess::write);
-      }
-    }
+    if (!file_->open()) fatalErrorStop(ErrorCode::badFileNumber);
+    try {
+      file_->write(bytes);
+    } catch (const FileWriteFailure& failure) { stopOn(failure); }
   }
 
   void commit() override {
-    if (committed_ || !fd_.valid()) return;
-    if (::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) failWith(errno, FileAccess::finish);
-    if (const int error = fd_.close(); error != 0) failWith(error, FileAccess::finish);
-    putInPlace();
-    committed_ = true;
-    // The rename itself survives a crash only once the directory is flushed; a directory that
-    // cannot be flushed still holds a complete file.
-    ::fsync(directory_.get());
+    if (!file_->open()) return;
+    bool placed = false;
+    try {
+      placed = file_->commit();
+    } catch (const FileWriteFailure& failure) { stopOn(failure); }
+    if (!placed) throw NameTaken{};
   }
 
 private:
-  // Owner and group first: changing them may clear mode bits. Only the permission bits pass on,
-  // never set-user-id, set-group-id or sticky. Where the owner may not be given away (a process
-  // that is not root), the group alone is tried, then the file stays the process's own.
-  void takeOver(const ReplacedFile& replaced) {
-    if (::fchown(fd_.get(), replaced.owner, replaced.group) != 0) ::fchown(fd_.get(), static_cast<uid_t>(-1), replaced.group);
-    if (::fchmod(fd_.get(), replaced.permissions & 0777) != 0) failWith(errno, FileAccess::create);
+  [[noreturn]] static void stopOn(const FileWriteFailure& failure) {
+    fatalErrorStop(errorCodeForErrno(failure.error, failure.access), failure.where);
   }
 
-  void putInPlace() {
-    const int dir = directory_.get();
-    if (mayReplace_) {
-      if (::renameat(dir, temporaryName_.c_str(), dir, name_.c_str()) != 0) failWith(errno, FileAccess::place);
-      return;
-    }
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(dir, temporaryName_.c_str(), dir, name_.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno == EEXIST) throw NameTaken{};
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) failWith(errno, FileAccess::place);
-#endif
-    // A hard link never replaces an existing name either.
-    if (::linkat(dir, temporaryName_.c_str(), dir, name_.c_str(), 0) != 0) {
-      if (errno == EEXIST) throw NameTaken{};
-      failWith(errno, FileAccess::place);
-    }
-    ::unlinkat(dir, temporaryName_.c_str(), 0);
-  }
-
-  Descriptor directory_;
-  Descriptor fd_;
-  std::string name_;
-  std::string temporaryName_;
-  bool mayReplace_;
-  bool committed_ = false;
+  std::optional<WholeFile> file_;
 };
 
 }  // namespace
@@ -284,15 +194,12 @@ int errorCodeForErrno(int error, FileAccess access) {
   switch (error) {
     case ENOSPC:
     case EFBIG:
-    case EDQUOT:
-      return ErrorCode::diskFull;
-    case EROFS:
-      return ErrorCode::diskWriteProtect;
+    case EDQUOT: return ErrorCode::diskFull;
+    case EROFS: return ErrorCode::diskWriteProtect;
     case EIO:
       return access == FileAccess::write || access == FileAccess::finish ? ErrorCode::deviceIoError
-                                                                        : ErrorCode::diskMediaError;
-    default:
-      break;
+                                                                         : ErrorCode::diskMediaError;
+    default: break;
   }
   // A directory that is gone is a drive without its disk, whenever it is noticed.
   const bool directoryGone = error == ENOENT || error == ENOTDIR;
@@ -331,47 +238,20 @@ int errorCodeForErrno(int error, FileAccess access) {
   return ErrorCode::diskMediaError;
 }
 
-std::string temporaryNameFor(const std::string& name, long processId, int attempt) {
-  // Hidden and longer than any short name, so it can neither meet a file of the rule nor show
-  // in the listing.
-  std::string temporary = "." + name + std::string(temporaryMarker) + std::to_string(processId);
-  if (attempt > 0) temporary += "-" + std::to_string(attempt);
-  return temporary;
-}
-
-long processOfTemporaryName(const std::string& name) {
-  const std::size_t marker = name.rfind(temporaryMarker);
-  if (name.size() < 2 || name[0] != '.' || marker == std::string::npos || marker < 2) return 0;
-  const std::string rest = name.substr(marker + temporaryMarker.size());
-  const std::size_t dash = rest.find('-');
-  const std::string process = rest.substr(0, dash);
-  const std::string attempt = dash == std::string::npos ? "1" : rest.substr(dash + 1);
-  const auto allDigits = [](const std::string& text) {
-    return !text.empty() && text.size() <= 9 && text[0] != '0' &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!allDigits(process) || !allDigits(attempt)) return 0;
-  return std::stol(process);
-}
-
 bool fitsShortName(const std::string& name) {
   const std::size_t dot = name.find('.');
   const std::string base = name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || base.back() == ' ') return false;
-  if (dot != std::string::npos &&
-      (extension.empty() || extension.size() > 3 || extension.back() == ' ' ||
-       extension.find('.') != std::string::npos))
+  if (dot != std::string::npos && (extension.empty() || extension.size() > 3 || extension.back() == ' ' ||
+                                   extension.find('.') != std::string::npos))
     return false;
   for (char c : name)
     if (static_cast<unsigned char>(c) < 32 || c == '/' || c == '\\') return false;
   return true;
 }
 
-PosixFileSystem::PosixFileSystem(std::string directory) : directory_(std::move(directory)) {
-  // A file-size limit then fails the write with EFBIG ("Disk full") instead of ending the process.
-  std::signal(SIGXFSZ, SIG_IGN);
-}
+PosixFileSystem::PosixFileSystem(std::string directory) : directory_(std::move(directory)) {}
 
 std::vector<std::string> PosixFileSystem::listFiles() {
   const Descriptor directory = openDirectory(directory_, Where::current());
@@ -379,8 +259,7 @@ std::vector<std::string> PosixFileSystem::listFiles() {
   for (const std::string& name : entryNames(directory.get(), Where::current())) {
     if (!fitsShortName(name)) continue;
     struct stat status {};
-    if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode))
-      files.push_back(name);
+    if (::fstatat(directory.get(), name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode)) files.push_back(name);
   }
   return files;
 }
@@ -424,7 +303,8 @@ std::unique_ptr<OutputFile> PosixFileSystem::createOutput(const std::string& typ
     }
   }
   if (exists) {
-    if (!S_ISREG(status.st_mode)) fatalErrorStop(S_ISDIR(status.st_mode) ? ErrorCode::tooManyFiles : ErrorCode::badFileMode);
+    if (!S_ISREG(status.st_mode))
+      fatalErrorStop(S_ISDIR(status.st_mode) ? ErrorCode::tooManyFiles : ErrorCode::badFileMode);
     if (existing == ExistingFile::replace) replaced = ReplacedFile{status.st_mode, status.st_uid, status.st_gid};
   }
   removeStaleTemporaries(directory.get());

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 
 namespace zorv::image {
 

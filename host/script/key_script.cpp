@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "host/common/cp437.h"
+#include "host/common/utf8.h"
 
 namespace zorv::script {
 
@@ -15,24 +15,21 @@ constexpr long maxIdlePolls = 1000000;
 
 struct NamedKey {
   std::string_view name;
-  ScriptKey key;
+  KeyPress key;
 };
 
-constexpr ScriptKey scanKey(std::uint8_t code) { return {ScriptKey::Kind::scanCode, code}; }
-constexpr ScriptKey charKey(std::uint8_t code) { return {ScriptKey::Kind::character, code}; }
+constexpr KeyPress scanKey(std::uint8_t code) { return KeyPress::scanCode(code); }
+constexpr KeyPress charKey(std::uint8_t code) { return KeyPress::character(code); }
 
 constexpr std::array<NamedKey, 31> namedKeys{{
-    {"Up", scanKey(72)},         {"Down", scanKey(80)},       {"Left", scanKey(75)},
-    {"Right", scanKey(77)},      {"Home", scanKey(71)},       {"End", scanKey(79)},
-    {"PgUp", scanKey(73)},       {"PgDn", scanKey(81)},       {"Ins", scanKey(82)},
-    {"Del", scanKey(83)},        {"F1", scanKey(59)},         {"F2", scanKey(60)},
-    {"F3", scanKey(61)},         {"F4", scanKey(62)},         {"F5", scanKey(63)},
-    {"F6", scanKey(64)},         {"F7", scanKey(65)},         {"F8", scanKey(66)},
-    {"F9", scanKey(67)},         {"F10", scanKey(68)},        {"Ctrl+Left", scanKey(115)},
-    {"Ctrl+Right", scanKey(116)}, {"Ctrl+Home", scanKey(119)}, {"Ctrl+End", scanKey(117)},
-    {"Ctrl+PgDn", scanKey(118)}, {"Alt+Enter", scanKey(28)},  {"Enter", charKey(13)},
-    {"Esc", charKey(27)},        {"Backspace", charKey(8)},   {"Tab", charKey(9)},
-    {"Ctrl+C", charKey(3)},
+    {"Up", scanKey(72)},         {"Down", scanKey(80)},        {"Left", scanKey(75)},       {"Right", scanKey(77)},
+    {"Home", scanKey(71)},       {"End", scanKey(79)},         {"PgUp", scanKey(73)},       {"PgDn", scanKey(81)},
+    {"Ins", scanKey(82)},        {"Del", scanKey(83)},         {"F1", scanKey(59)},         {"F2", scanKey(60)},
+    {"F3", scanKey(61)},         {"F4", scanKey(62)},          {"F5", scanKey(63)},         {"F6", scanKey(64)},
+    {"F7", scanKey(65)},         {"F8", scanKey(66)},          {"F9", scanKey(67)},         {"F10", scanKey(68)},
+    {"Ctrl+Left", scanKey(115)}, {"Ctrl+Right", scanKey(116)}, {"Ctrl+Home", scanKey(119)}, {"Ctrl+End", scanKey(117)},
+    {"Ctrl+PgDn", scanKey(118)}, {"Alt+Enter", scanKey(28)},   {"Enter", charKey(13)},      {"Esc", charKey(27)},
+    {"Backspace", charKey(8)},   {"Tab", charKey(9)},          {"Ctrl+C", charKey(3)},
 }};
 
 struct Char {
@@ -91,9 +88,11 @@ public:
         inGroup = false;
         ++pos_;
       } else if (c.value == U'"') {
-        for (ScriptKey key : quoted()) {
-          if (inGroup) group.keys.push_back(key);
-          else script.items.push_back({{key}, 0});
+        for (KeyPress key : quoted()) {
+          if (inGroup)
+            group.keys.push_back(key);
+          else
+            script.items.push_back({{key}, 0});
         }
       } else if (c.value == U'<') {
         ScriptItem item = angled();
@@ -127,9 +126,9 @@ private:
     return false;
   }
 
-  std::vector<ScriptKey> quoted() {
+  std::vector<KeyPress> quoted() {
     const Char open = chars_[pos_++];
-    std::vector<ScriptKey> keys;
+    std::vector<KeyPress> keys;
     for (;;) {
       if (pos_ >= chars_.size() || chars_[pos_].value == U'\n')
         throw KeyScriptError(open.line, open.column, "unclosed quote");
@@ -184,7 +183,7 @@ private:
       return {{}, static_cast<int>(n)};
     }
     if (words.size() == 1) {
-      if (name == "Ctrl+Break") return {{{ScriptKey::Kind::breakRequest, 3}}, 0};
+      if (name == "Ctrl+Break") return {{KeyPress::breakRequest()}, 0};
       for (const NamedKey& named : namedKeys)
         if (named.name == name) return {{named.key}, 0};
     }

@@ -1,26 +1,19 @@
 #pragma once
 // The key script of zorv-replay: the keys a headless run receives, in order, read from UTF-8 text.
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/common/key_press.h"
+
 namespace zorv::script {
 
-struct ScriptKey {
-  enum class Kind { character, scanCode, breakRequest };
-  Kind kind = Kind::character;
-  std::uint8_t code = 0;  // the character code, or the scan code after NUL
-
-  friend bool operator==(const ScriptKey&, const ScriptKey&) = default;
-};
-
-// One delivery: the keys of one item (one key, or a whole group) arrive together; an item without
-// keys is that many polls that find nothing.
+// One delivery: the keys of one item (one key, or a whole group; each a character, a scan code
+// or a break request) arrive together; an item without keys is that many polls that find nothing.
 struct ScriptItem {
-  std::vector<ScriptKey> keys;
+  std::vector<KeyPress> keys;
   int idlePolls = 0;
 
   friend bool operator==(const ScriptItem&, const ScriptItem&) = default;

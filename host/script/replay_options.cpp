@@ -1,6 +1,7 @@
 #include "host/script/replay_options.h"
 
-#include <set>
+#include "host/options/command_line.h"
+#include "model/variant_profile.h"
 
 namespace zorv::script {
 
@@ -17,70 +18,46 @@ const std::string_view replayUsage =
 
 namespace {
 
-ParsedOptions failure(std::string message) { return {std::nullopt, std::move(message)}; }
+using options::OptionKind;
 
-std::optional<int> parseScale(const std::string& text) {
-  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  const int n = std::stoi(text);
-  if (n < 1 || n > maxScale) return std::nullopt;
-  return n;
-}
+const options::Option replayOptions[] = {
+    {"--help", OptionKind::help},
+    {"-h", OptionKind::help},
+    {"--build", OptionKind::value,
+     [](const std::string& value) { return profileNamed(value) ? "" : options::mustBe("ZORV or ZORVH", value); }},
+    {"--keys", OptionKind::value, options::notEmpty("a file name")},
+    {"--dir", OptionKind::value, options::notEmpty("a directory")},
+    {"--dump", OptionKind::value, options::notEmpty("a file name")},
+    {"--png", OptionKind::value, options::notEmpty("a file name")},
+    {"--scale", OptionKind::value, options::wholeNumberFrom(1, maxScale)},
+    {"--aspect", OptionKind::flag},
+};
+
+ParsedOptions failure(std::string message) { return {std::nullopt, std::move(message)}; }
 
 }  // namespace
 
 ParsedOptions parseReplayOptions(std::span<const std::string> arguments) {
-  ReplayOptions options;
-  std::set<std::string> seen;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string name = arguments[i];
-    std::optional<std::string> value;
-    if (name == "--help" || name == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (name == "--aspect") {
-      if (options.aspect) return failure("--aspect given twice");
-      options.aspect = true;
-      continue;
-    }
-    if (auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.resize(equals);
-    }
-    if (name != "--build" && name != "--keys" && name != "--dir" && name != "--dump" && name != "--png" &&
-        name != "--scale")
-      return failure("unknown option " + arguments[i]);
-    if (!seen.insert(name).second) return failure(name + " given twice");
-    if (!value) {
-      if (i + 1 >= arguments.size()) return failure(name + " needs a value");
-      value = arguments[++i];
-    }
-    if (name == "--build") {
-      if (*value != "ZORV" && *value != "ZORVH") return failure("--build must be ZORV or ZORVH, not " + *value);
-      options.build = *value;
-    } else if (name == "--keys") {
-      if (value->empty()) return failure("--keys needs a file name");
-      options.keysPath = *value;
-    } else if (name == "--dir") {
-      if (value->empty()) return failure("--dir needs a directory");
-      options.directory = *value;
-    } else if (name == "--dump") {
-      if (value->empty()) return failure("--dump needs a file name");
-      options.dumpPath = *value;
-    } else if (name == "--png") {
-      if (value->empty()) return failure("--png needs a file name");
-      options.pngPath = *value;
-    } else {
-      std::optional<int> scale = parseScale(*value);
-      if (!scale) return failure("--scale must be a whole number from 1 to 16, not " + *value);
-      options.scale = *scale;
-    }
+  options::CommandLine line;
+  try {
+    line = options::parseCommandLine(arguments, replayOptions);
+  } catch (const options::CommandLineError& error) { return failure(error.message); }
+  ReplayOptions chosen;
+  if (line.action == options::CommandLine::Action::help) {
+    chosen.help = true;
+    return {chosen, {}};
   }
-  if (options.help) return {options, {}};
-  if (options.aspect && seen.contains("--scale")) return failure("--aspect and --scale cannot be used together");
-  if (options.build.empty()) return failure("--build is missing");
-  if (options.keysPath.empty()) return failure("--keys is missing");
-  return {options, {}};
+  if (line.has("--aspect") && line.has("--scale")) return failure("--aspect and --scale cannot be used together");
+  if (!line.has("--build")) return failure("--build is missing");
+  if (!line.has("--keys")) return failure("--keys is missing");
+  chosen.profile = profileNamed(line.value("--build"));
+  chosen.keysPath = line.value("--keys");
+  if (line.has("--dir")) chosen.directory = line.value("--dir");
+  if (line.has("--dump")) chosen.dumpPath = line.value("--dump");
+  if (line.has("--png")) chosen.pngPath = line.value("--png");
+  if (line.has("--scale")) chosen.scale = options::wholeNumberOf(line.value("--scale"));
+  chosen.aspect = line.has("--aspect");
+  return {chosen, {}};
 }
 
 }  // namespace zorv::script

@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "model/variant_profile.h"
+
 namespace zorv::script {
 
 struct ReplayOptions {
-  std::string build;            // "ZORV" or "ZORVH"
-  std::string keysPath;         // "-": standard input
-  std::string directory = ".";  // the run's current directory
-  std::optional<std::string> dumpPath;  // "-": standard output
+  const VariantProfile* profile = nullptr;  // the build that runs
+  std::string keysPath;                     // "-": standard input
+  std::string directory = ".";              // the run's current directory
+  std::optional<std::string> dumpPath;      // "-": standard output
   std::optional<std::string> pngPath;
   int scale = 1;
   bool aspect = false;  // the PNG in the monitor's shape instead of square pixels

@@ -8,15 +8,16 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "model/drawing_state.h"
 #include "editor/program.h"
-#include "model/variant_profile.h"
 #include "host/files/posix_file_system.h"
-#include "host/image/screen_picture.h"
+#include "host/files/whole_file.h"
+#include "host/image/png_writer.h"
 #include "host/script/key_script.h"
 #include "host/script/replay_options.h"
 #include "host/script/script_host.h"
 #include "host/script/snapshot.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 namespace zorv::script {
 
@@ -42,22 +43,24 @@ ScriptRead readScript(std::istream& in, std::string& text) {
   return in.bad() ? ScriptRead::failed : ScriptRead::read;
 }
 
-bool writeText(const std::string& path, const std::string& text, std::ostream& out) {
+// What went wrong writing the snapshot, or the empty text.
+std::string writeText(const std::string& path, const std::string& text, std::ostream& out) {
   if (path == "-") {
     out << text;
     out.flush();
-    return static_cast<bool>(out);
+    return out ? "" : "standard output failed";
   }
-  std::ofstream file(path, std::ios::binary);
-  file << text;
-  file.close();
-  return static_cast<bool>(file);
+  try {
+    putFile(path, ExistingFile::replace, [&](WholeFile& file) {
+      file.write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    });
+  } catch (const FileWriteFailure& failure) { return failure.text(); }
+  return {};
 }
 
 }  // namespace
 
-int runReplayCommand(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
-                     std::ostream& err) {
+int runReplayCommand(std::span<const std::string> arguments, std::istream& in, std::ostream& out, std::ostream& err) {
   const ParsedOptions parsed = parseReplayOptions(arguments);
   if (!parsed.options) {
     err << "zorv-replay: " << parsed.error << "\n" << replayUsage;
@@ -75,8 +78,8 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
     const std::string what = fromStandardInput ? "from standard input" : options.keysPath;
     std::ifstream file;
     if (!fromStandardInput) file.open(options.keysPath, std::ios::binary);
-    const ScriptRead outcome = !fromStandardInput && !file ? ScriptRead::failed
-                                                           : readScript(fromStandardInput ? in : file, scriptText);
+    const ScriptRead outcome =
+        !fromStandardInput && !file ? ScriptRead::failed : readScript(fromStandardInput ? in : file, scriptText);
     if (outcome == ScriptRead::tooLarge) {
       err << "zorv-replay: the key script " << what << " is too large (more than 16 MiB)\n";
       return ReplayExit::badInput;
@@ -101,7 +104,7 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
     return ReplayExit::badInput;
   }
 
-  const VariantProfile& profile = options.build == "ZORVH" ? highResolutionProfile : colourProfile;
+  const VariantProfile& profile = *options.profile;
   ScriptHost host(std::move(script));
   PosixFileSystem files(options.directory);
   Console console(profile.graphicsMode, host, files);
@@ -109,9 +112,12 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
   const RunResult result = runProgram(console, profile, state);
 
   int exitCode = ReplayExit::ran;
-  if (options.dumpPath && !writeText(*options.dumpPath, snapshotJson(profile, console, state, result), out)) {
-    err << "zorv-replay: cannot write the snapshot to " << *options.dumpPath << "\n";
-    exitCode = ReplayExit::outputFailed;
+  if (options.dumpPath) {
+    const std::string problem = writeText(*options.dumpPath, snapshotJson(profile, console, state, result), out);
+    if (!problem.empty()) {
+      err << "zorv-replay: cannot write the snapshot to " << *options.dumpPath << ": " << problem << "\n";
+      exitCode = ReplayExit::outputFailed;
+    }
   }
   if (options.pngPath) {
     ScreenImage image;

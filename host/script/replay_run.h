@@ -17,7 +17,6 @@ inline constexpr int badInput = 2;      // a bad command line or a key script th
 // A longer key script is refused unread ("too large", exit 2).
 inline constexpr std::size_t maxKeyScriptBytes = 16 * 1024 * 1024;
 
-int runReplayCommand(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
-                     std::ostream& err);
+int runReplayCommand(std::span<const std::string> arguments, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace zorv::script

@@ -5,10 +5,22 @@
 
 namespace zorv::script {
 
+void ScriptHost::type(std::string_view characters) {
+  for (char c : characters) {
+    ScriptItem item;
+    item.keys.push_back(KeyPress::character(static_cast<unsigned char>(c)));
+    add(std::move(item));
+  }
+}
+
 void ScriptHost::pumpKeys(KeyBuffer& keys) {
   // Keys still waiting are taken first, as from the keyboard.
   if (!keys.empty()) return;
-  if (next_ >= script_.items.size()) throw KeySourceExhausted{};
+  if (next_ >= script_.items.size()) {
+    if (end_ == ScriptEnd::exhausted) throw KeySourceExhausted{};
+    if (end_ == ScriptEnd::closed) throw HostEndsRun{};
+    return;
+  }
   const ScriptItem& item = script_.items[next_];
   if (item.keys.empty()) {
     if (idleLeft_ < 0) idleLeft_ = item.idlePolls;
@@ -18,13 +30,7 @@ void ScriptHost::pumpKeys(KeyBuffer& keys) {
     }
     return;
   }
-  for (const ScriptKey& key : item.keys) {
-    switch (key.kind) {
-      case ScriptKey::Kind::character: keys.pushCharacter(key.code); break;
-      case ScriptKey::Kind::scanCode: keys.pushScanCode(key.code); break;
-      case ScriptKey::Kind::breakRequest: keys.requestBreak(); break;
-    }
-  }
+  for (const KeyPress& key : item.keys) deliverKey(key, keys);
   ++next_;
 }
 
@@ -32,6 +38,8 @@ void ScriptHost::waitForKey(const ScreenState&) {
   if (idleLeft_ >= 0) {
     idleLeft_ = -1;
     ++next_;
+  } else if (next_ >= script_.items.size() && end_ == ScriptEnd::idle) {
+    throw KeySourceExhausted{};
   }
 }
 

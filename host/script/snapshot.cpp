@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/cp437.h"
 #include "console/errors.h"
 #include "console/font.h"
 #include "console/screen.h"
-#include "console/utf8.h"
+#include "host/common/cp437.h"
+#include "host/common/utf8.h"
 
 namespace zorv::script {
 

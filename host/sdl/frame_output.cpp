@@ -86,8 +86,8 @@ public:
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
-    const bool native = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
-                        surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    const bool native =
+        surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
     OutputRect part;
     if (whole) {
       std::fill(pixels, pixels + static_cast<std::ptrdiff_t>(pitch) * surface->h, SDL_MapRGB(surface->format, 0, 0, 0));

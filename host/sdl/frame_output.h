@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/sdl/scaling.h"
 
 struct SDL_Window;
@@ -25,7 +25,7 @@ public:
 
 // Facts about the machine that decide how to draw, gathered before any window exists.
 struct DrawingFacts {
-  bool graphicsDevice = false;      // a GPU device node the user may open
+  bool graphicsDevice = false;       // a GPU device node the user may open
   bool acceleratedRenderer = false;  // SDL has a renderer driver that draws on a GPU
   std::string requestedDriver;       // what the user asked for in SDL_RENDER_DRIVER, if anything
 };

@@ -5,61 +5,71 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/pc_keys.h"
-#include "console/utf8.h"
+#include "host/common/cp437.h"
+#include "host/common/pc_keys.h"
+#include "host/common/utf8.h"
 
 namespace zorv::sdl {
 namespace {
 
-// The keys the PC keyboard gives codes of their own, by SDL scancode; the keypad's navigation
-// keys with Num Lock off are the same keys.
+// The keys the PC keyboard gives codes of their own, by SDL scancode.
 struct NamedKey {
   int scancode;
-  int keypadScancode;  // or 0
   pcKeys::Key key;
 };
 
-constexpr std::array<NamedKey, 26> namedKeys{{
-    {SDL_SCANCODE_RETURN, 0, pcKeys::Key::enter},
-    {SDL_SCANCODE_RETURN2, 0, pcKeys::Key::enter},
-    {SDL_SCANCODE_KP_ENTER, 0, pcKeys::Key::enter},
-    {SDL_SCANCODE_BACKSPACE, 0, pcKeys::Key::backspace},
-    {SDL_SCANCODE_ESCAPE, 0, pcKeys::Key::escape},
-    {SDL_SCANCODE_TAB, 0, pcKeys::Key::tab},
-    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, pcKeys::Key::home},
-    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, pcKeys::Key::up},
-    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, pcKeys::Key::pageUp},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, pcKeys::Key::left},
-    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, pcKeys::Key::right},
-    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, pcKeys::Key::end},
-    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, pcKeys::Key::down},
-    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, pcKeys::Key::pageDown},
-    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, pcKeys::Key::insert},
-    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, pcKeys::Key::del},
+constexpr std::array<NamedKey, 25> namedKeys{{
+    {SDL_SCANCODE_RETURN, pcKeys::Key::enter},
+    {SDL_SCANCODE_RETURN2, pcKeys::Key::enter},
+    {SDL_SCANCODE_BACKSPACE, pcKeys::Key::backspace},
+    {SDL_SCANCODE_ESCAPE, pcKeys::Key::escape},
+    {SDL_SCANCODE_TAB, pcKeys::Key::tab},
+    {SDL_SCANCODE_HOME, pcKeys::Key::home},
+    {SDL_SCANCODE_UP, pcKeys::Key::up},
+    {SDL_SCANCODE_PAGEUP, pcKeys::Key::pageUp},
+    {SDL_SCANCODE_LEFT, pcKeys::Key::left},
+    {SDL_SCANCODE_RIGHT, pcKeys::Key::right},
+    {SDL_SCANCODE_END, pcKeys::Key::end},
+    {SDL_SCANCODE_DOWN, pcKeys::Key::down},
+    {SDL_SCANCODE_PAGEDOWN, pcKeys::Key::pageDown},
+    {SDL_SCANCODE_INSERT, pcKeys::Key::insert},
+    {SDL_SCANCODE_DELETE, pcKeys::Key::del},
     // F11 and F12 are not here: the window keeps them.
-    {SDL_SCANCODE_F1, 0, pcKeys::Key::f1},
-    {SDL_SCANCODE_F2, 0, pcKeys::Key::f2},
-    {SDL_SCANCODE_F3, 0, pcKeys::Key::f3},
-    {SDL_SCANCODE_F4, 0, pcKeys::Key::f4},
-    {SDL_SCANCODE_F5, 0, pcKeys::Key::f5},
-    {SDL_SCANCODE_F6, 0, pcKeys::Key::f6},
-    {SDL_SCANCODE_F7, 0, pcKeys::Key::f7},
-    {SDL_SCANCODE_F8, 0, pcKeys::Key::f8},
-    {SDL_SCANCODE_F9, 0, pcKeys::Key::f9},
-    {SDL_SCANCODE_F10, 0, pcKeys::Key::f10},
+    {SDL_SCANCODE_F1, pcKeys::Key::f1},
+    {SDL_SCANCODE_F2, pcKeys::Key::f2},
+    {SDL_SCANCODE_F3, pcKeys::Key::f3},
+    {SDL_SCANCODE_F4, pcKeys::Key::f4},
+    {SDL_SCANCODE_F5, pcKeys::Key::f5},
+    {SDL_SCANCODE_F6, pcKeys::Key::f6},
+    {SDL_SCANCODE_F7, pcKeys::Key::f7},
+    {SDL_SCANCODE_F8, pcKeys::Key::f8},
+    {SDL_SCANCODE_F9, pcKeys::Key::f9},
+    {SDL_SCANCODE_F10, pcKeys::Key::f10},
 }};
 
-constexpr KeyDown character(int code) { return {KeyDownResult::character, static_cast<std::uint8_t>(code)}; }
+struct KeypadScancode {
+  int scancode;
+  pcKeys::KeypadKey key;
+};
 
-KeyDown fromPc(pcKeys::Code code) {
-  switch (code.kind) {
-    case pcKeys::Code::character: return character(code.code);
-    case pcKeys::Code::scanCode: return {KeyDownResult::scanCode, code.code};
-    case pcKeys::Code::none: break;
-  }
-  return {};
-}
+constexpr std::array<KeypadScancode, 16> keypadKeys{{
+    {SDL_SCANCODE_KP_0, pcKeys::KeypadKey::digit0},
+    {SDL_SCANCODE_KP_1, pcKeys::KeypadKey::digit1},
+    {SDL_SCANCODE_KP_2, pcKeys::KeypadKey::digit2},
+    {SDL_SCANCODE_KP_3, pcKeys::KeypadKey::digit3},
+    {SDL_SCANCODE_KP_4, pcKeys::KeypadKey::digit4},
+    {SDL_SCANCODE_KP_5, pcKeys::KeypadKey::digit5},
+    {SDL_SCANCODE_KP_6, pcKeys::KeypadKey::digit6},
+    {SDL_SCANCODE_KP_7, pcKeys::KeypadKey::digit7},
+    {SDL_SCANCODE_KP_8, pcKeys::KeypadKey::digit8},
+    {SDL_SCANCODE_KP_9, pcKeys::KeypadKey::digit9},
+    {SDL_SCANCODE_KP_PERIOD, pcKeys::KeypadKey::point},
+    {SDL_SCANCODE_KP_DIVIDE, pcKeys::KeypadKey::slash},
+    {SDL_SCANCODE_KP_MULTIPLY, pcKeys::KeypadKey::star},
+    {SDL_SCANCODE_KP_MINUS, pcKeys::KeypadKey::minus},
+    {SDL_SCANCODE_KP_PLUS, pcKeys::KeypadKey::plus},
+    {SDL_SCANCODE_KP_ENTER, pcKeys::KeypadKey::enter},
+}};
 
 // 0 to 25 for a letter: from the layout where it has Latin letters, else from the key's place.
 int letterIndex(int scancode, int keycode) {
@@ -87,28 +97,32 @@ KeyModifiers modifiersFromSdl(unsigned sdlModifiers) {
   return m;
 }
 
-KeyDown mapKeyDown(int scancode, int keycode, KeyModifiers modifiers) {
-  if (scancode == SDL_SCANCODE_F11) return {KeyDownResult::toggleFullScreen, 0};
-  if (scancode == SDL_SCANCODE_F12) return {KeyDownResult::screenshot, 0};
+KeyPress mapKeyDown(int scancode, int keycode, KeyModifiers modifiers) {
+  constexpr KeyPress fromText{KeyPress::Kind::fromText, 0};
+  if (scancode == SDL_SCANCODE_F11) return {KeyPress::Kind::toggleFullScreen, 0};
+  if (scancode == SDL_SCANCODE_F12) return {KeyPress::Kind::screenshot, 0};
   if (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK) {
-    return modifiers.ctrl ? KeyDown{KeyDownResult::breakRequest, 0} : KeyDown{};
+    return modifiers.ctrl ? KeyPress::breakRequest() : KeyPress{};
   }
 
-  const pcKeys::Modifiers pc{modifiers.shift, modifiers.ctrl, modifiers.alt};
   for (const NamedKey& key : namedKeys) {
-    // With Num Lock on, the keypad types digits; those come as text.
-    const bool keypad = key.keypadScancode != 0 && scancode == key.keypadScancode && !modifiers.numLock;
-    if (scancode == key.scancode || keypad) return fromPc(pcKeys::keyCode(key.key, pc));
+    if (scancode == key.scancode) return pcKeys::keyCode(key.key, modifiers);
   }
-  if (scancode == SDL_SCANCODE_KP_5 && !modifiers.numLock) return {};
+  for (const KeypadScancode& key : keypadKeys) {
+    if (scancode != key.scancode) continue;
+    const KeyPress code = pcKeys::keypadCode(key.key, modifiers);
+    // The point types the layout's decimal sign, a comma in some: its text event brings it.
+    if (key.key == pcKeys::KeypadKey::point && code.kind == KeyPress::Kind::character) return fromText;
+    return code;
+  }
 
   if (modifiers.alt || modifiers.ctrl) {
-    if (scancode == SDL_SCANCODE_SPACE) return character(' ');
+    if (scancode == SDL_SCANCODE_SPACE) return KeyPress::character(' ');
     const std::optional<char32_t> typed =
         keycode > 0 ? std::optional<char32_t>(static_cast<char32_t>(keycode)) : std::nullopt;
-    return fromPc(pcKeys::chordCode(letterIndex(scancode, keycode), typed, pc));
+    return pcKeys::chordCode(letterIndex(scancode, keycode), typed, modifiers);
   }
-  return {KeyDownResult::fromText, 0};
+  return fromText;
 }
 
 std::vector<std::uint8_t> mapTextInput(std::string_view utf8) {
@@ -117,7 +131,8 @@ std::vector<std::uint8_t> mapTextInput(std::string_view utf8) {
   while (i < utf8.size()) {
     // A stray or cut-off byte is passed over.
     const std::optional<char32_t> value = decodeUtf8(utf8, i);
-    if (!value || *value == 0) continue;
+    // Control codes come from keys, decided at the key press, never from text.
+    if (!value || *value < 0x20 || *value == 0x7F) continue;
     if (auto code = cp437FromUnicode(*value)) codes.push_back(*code);
   }
   return codes;

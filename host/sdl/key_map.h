@@ -4,46 +4,27 @@
 // without a window.
 //
 // One press is never delivered twice: a key whose character the platform reports as text is
-// left to the text event (KeyDownResult::fromText); every other press is decided here, and
+// left to the text event (KeyPress::Kind::fromText); every other press is decided here, and
 // the text event that may follow it is dropped.
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "host/common/key_press.h"
+
 namespace zorv::sdl {
 
-struct KeyModifiers {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;      // left Alt only: right Alt is AltGr on many layouts and types characters
-  bool numLock = false;
-};
-
-// SDL's modifier bits (SDL_Keymod) as KeyModifiers. Ctrl and Alt held together count as AltGr.
+// SDL's modifier bits (SDL_Keymod) as KeyModifiers, Alt as left Alt. Ctrl and Alt held together
+// count as AltGr: neither is set then, as the key types a character.
 KeyModifiers modifiersFromSdl(unsigned sdlModifiers);
 
-enum class KeyDownResult {
-  fromText,          // the character comes with the text event that follows
-  character,         // code: a character code
-  scanCode,          // code: a scan code, delivered after NUL
-  breakRequest,      // Ctrl+Break
-  toggleFullScreen,  // kept by the window
-  screenshot,        // kept by the window
-  ignored,           // no code at all; its text, if any, is dropped
-};
+// scancode: SDL_Scancode (the physical key); keycode: SDL_Keycode (the key in the layout). A
+// press that gives nothing (KeyPress::Kind::none) has its text, if any, dropped.
+KeyPress mapKeyDown(int scancode, int keycode, KeyModifiers modifiers);
 
-struct KeyDown {
-  KeyDownResult result = KeyDownResult::ignored;
-  std::uint8_t code = 0;
-  friend bool operator==(const KeyDown&, const KeyDown&) = default;
-};
-
-// scancode: SDL_Scancode (the physical key); keycode: SDL_Keycode (the key in the layout).
-KeyDown mapKeyDown(int scancode, int keycode, KeyModifiers modifiers);
-
-// The code page 437 codes of a text event's UTF-8 characters; characters without a code and
-// malformed bytes are left out.
+// The code page 437 codes of a text event's UTF-8 characters; control characters (those come
+// from keys), characters without a code and malformed bytes are left out.
 std::vector<std::uint8_t> mapTextInput(std::string_view utf8);
 
 }  // namespace zorv::sdl

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/sdl/scaling.h"
 
 struct SDL_Renderer;

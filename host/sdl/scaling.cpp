@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "host/image/screen_picture.h"
+#include "host/image/png_writer.h"
 
 namespace zorv::sdl {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 
 namespace zorv::sdl {
 
@@ -89,8 +89,7 @@ Layout layoutFor(ScalingMode mode, int screenWidth, int screenHeight, int output
 
 // Output rows [firstRow, endRow) of the area, 0xRRGGBB each, `area width` pixels a row from
 // `out`, rows `pitch` pixels apart.
-void scaleRows(const ScreenImage& image, const Layout& layout, int firstRow, int endRow, std::uint32_t* out,
-               int pitch);
+void scaleRows(const ScreenImage& image, const Layout& layout, int firstRow, int endRow, std::uint32_t* out, int pitch);
 
 // The output rows that show any of the virtual rows [firstVirtual, endVirtual): [first, end).
 struct RowSpan {
@@ -129,7 +128,8 @@ void NearestScaler::draw(const std::uint32_t* picture, std::uint32_t* output, in
   const std::uint32_t* previousSource = nullptr;
   std::uint32_t* previousOut = nullptr;
   for (int oy = part.y; oy < part.y + part.height; ++oy) {
-    const std::uint32_t* source = picture + static_cast<std::ptrdiff_t>(sourceRow_[static_cast<std::size_t>(oy - area_.y)]) * screenWidth_;
+    const std::uint32_t* source =
+        picture + static_cast<std::ptrdiff_t>(sourceRow_[static_cast<std::size_t>(oy - area_.y)]) * screenWidth_;
     std::uint32_t* out = output + static_cast<std::ptrdiff_t>(oy) * outputPitch;
     if (source == previousSource) {
       // Output rows showing the same virtual row are alike.

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/image/screen_picture.h"
+#include "host/image/png_writer.h"
+#include "host/sdl/sdl_host.h"
 
 namespace zorv::sdl {
 
@@ -23,26 +24,26 @@ ScreenshotResult saveScreenshot(const ScreenImage& image, const std::string& dir
   std::tm local{};
   localtime_r(&now, &local);
   const std::filesystem::path dir(directory);
-  std::filesystem::path path;
   for (int n = 1; n <= 1000; ++n) {
     result.name = screenshotName(buildName, local, n);
-    path = dir / result.name;
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) break;
-    if (n == 1000) {
-      result.problem = "too many screenshots this second";
-      return result;
-    }
-  }
-  const std::string problem = image::writePng(image, image::monitorBlock(image.width), path.string());
-  if (!problem.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    result.problem = problem;
+    try {
+      result.problem = image::writeNewPng(image, image::monitorBlock(image.width), (dir / result.name).string());
+    } catch (const NameTaken&) { continue; }
+    result.saved = result.problem.empty();
     return result;
   }
-  result.saved = true;
+  result.problem = "too many screenshots this second";
   return result;
+}
+
+// F12: the picture as the window shows it.
+void SdlHost::takeScreenshot() {
+  if (picture().rgb.empty()) return;  // nothing shown yet
+  const ScreenImage& shown = options_.monitor == image::MonitorLook::colour ? picture() : looked_;
+  const ScreenshotResult shot = saveScreenshot(shown, options_.directory, buildName_, std::time(nullptr));
+  title_.showNotice(shot.saved ? "saved " + shot.name : "screenshot not saved: " + shot.problem, now());
+  if (!shot.saved) std::fprintf(stderr, "%s: screenshot not saved: %s\n", buildName_.c_str(), shot.problem.c_str());
+  refreshTitle();
 }
 
 }  // namespace zorv::sdl

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 
 namespace zorv::sdl {
 
@@ -20,8 +20,8 @@ struct ScreenshotResult {
   std::string problem;  // what went wrong, when not saved
 };
 
-// Writes the image under the first free screenshot name for now. A file that cannot be
-// written whole is removed.
+// Writes the image under the first free screenshot name for now, whole or not at all. A name
+// that anything holds is never opened: the next one is taken.
 ScreenshotResult saveScreenshot(const ScreenImage& image, const std::string& directory, std::string_view buildName,
                                 std::time_t now);
 

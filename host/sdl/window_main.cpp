@@ -5,11 +5,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "model/drawing_state.h"
 #include "editor/program.h"
 #include "host/files/posix_file_system.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_options.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 #ifndef ZORV_VERSION
 #define ZORV_VERSION "unknown"
@@ -17,21 +18,18 @@
 
 namespace zorv::sdl {
 
-int runInWindow(const VariantProfile& profile, std::span<const std::string> arguments) {
+int runInWindow(std::string_view buildName, std::span<const std::string> arguments) {
+  const VariantProfile* named = profileNamed(buildName);
+  const VariantProfile& profile = named ? *named : colourProfile;
   const std::string name(profile.buildName);
   const WindowCommand command = parseWindowCommand(arguments);
   switch (command.action) {
-    case WindowCommand::Action::help:
-      std::fputs(windowUsage(name).c_str(), stdout);
-      return 0;
-    case WindowCommand::Action::version:
-      std::printf("%s %s\n", name.c_str(), ZORV_VERSION);
-      return 0;
+    case WindowCommand::Action::help: std::fputs(windowUsage(name).c_str(), stdout); return 0;
+    case WindowCommand::Action::version: std::printf("%s %s\n", name.c_str(), ZORV_VERSION); return 0;
     case WindowCommand::Action::fail:
       std::fprintf(stderr, "%s: %s\n%s", name.c_str(), command.error.c_str(), windowUsage(name).c_str());
       return 2;
-    case WindowCommand::Action::run:
-      break;
+    case WindowCommand::Action::run: break;
   }
   const WindowOptions& options = command.options;
   std::error_code ec;

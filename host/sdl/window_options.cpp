@@ -1,86 +1,52 @@
 #include "host/sdl/window_options.h"
 
-#include <array>
-#include <optional>
-#include <set>
+#include "host/options/command_line.h"
 
 namespace zorv::sdl {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> valueOptions{"--dir", "--scale", "--scaling", "--monitor"};
-constexpr std::array<std::string_view, 2> flagOptions{"--fullscreen", "--mute"};
+using options::OptionKind;
 
-bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
-  for (std::string_view n : names)
-    if (!n.empty() && n == name) return true;
-  return false;
-}
-
-std::optional<int> parseScale(const std::string& text) {
-  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  const int n = std::stoi(text);
-  if (n < 1 || n > maxWindowScale) return std::nullopt;
-  return n;
-}
-
-WindowCommand failure(std::string message) {
-  WindowCommand command;
-  command.action = WindowCommand::Action::fail;
-  command.error = std::move(message);
-  return command;
-}
+const options::Option windowOptions[] = {
+    {"--help", OptionKind::help},
+    {"-h", OptionKind::help},
+    {"--version", OptionKind::version},
+    {"--dir", OptionKind::value, options::notEmpty("a directory")},
+    {"--fullscreen", OptionKind::flag},
+    {"--scale", OptionKind::value, options::wholeNumberFrom(1, maxWindowScale)},
+    {"--scaling", OptionKind::value,
+     [](const std::string& value) {
+       return scalingModeNamed(value) ? "" : options::mustBe("sharp, nearest or integer", value);
+     }},
+    {"--monitor", OptionKind::value,
+     [](const std::string& value) {
+       return image::monitorLookNamed(value) ? "" : options::mustBe("colour, green, amber or white", value);
+     }},
+    {"--mute", OptionKind::flag},
+};
 
 }  // namespace
 
 WindowCommand parseWindowCommand(std::span<const std::string> arguments) {
-  for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h") return {WindowCommand::Action::help, {}, {}};
-    if (argument == "--version") return {WindowCommand::Action::version, {}, {}};
-  }
   WindowCommand command;
-  WindowOptions& options = command.options;
-  std::set<std::string> seen;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string name = arguments[i];
-    std::optional<std::string> value;
-    if (auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.resize(equals);
-    }
-    const bool takesValue = isOneOf(name, valueOptions);
-    if (!takesValue && !isOneOf(name, flagOptions)) {
-      if (!name.starts_with("-")) return failure("unexpected argument " + arguments[i]);
-      return failure("unknown option " + arguments[i]);
-    }
-    if (!seen.insert(name).second) return failure(name + " given twice");
-    if (!takesValue) {
-      if (value) return failure(name + " takes no value");
-      if (name == "--fullscreen") options.fullScreen = true;
-      if (name == "--mute") options.mute = true;
-      continue;
-    }
-    if (!value) {
-      if (i + 1 >= arguments.size()) return failure(name + " needs a value");
-      value = arguments[++i];
-    }
-    if (name == "--dir") {
-      if (value->empty()) return failure("--dir needs a directory");
-      options.directory = *value;
-    } else if (name == "--scale") {
-      const std::optional<int> scale = parseScale(*value);
-      if (!scale) return failure("--scale must be a whole number from 1 to 10, not " + *value);
-      options.scale = *scale;
-    } else if (name == "--scaling") {
-      const std::optional<ScalingMode> mode = scalingModeNamed(*value);
-      if (!mode) return failure("--scaling must be sharp, nearest or integer, not " + *value);
-      options.scaling = *mode;
-    } else {
-      const std::optional<image::MonitorLook> look = image::monitorLookNamed(*value);
-      if (!look) return failure("--monitor must be colour, green, amber or white, not " + *value);
-      options.monitor = *look;
-    }
+  options::CommandLine line;
+  try {
+    line = options::parseCommandLine(arguments, windowOptions);
+  } catch (const options::CommandLineError& error) {
+    command.action = WindowCommand::Action::fail;
+    command.error = error.message;
+    return command;
   }
+  if (line.action == options::CommandLine::Action::help) command.action = WindowCommand::Action::help;
+  if (line.action == options::CommandLine::Action::version) command.action = WindowCommand::Action::version;
+  WindowOptions& chosen = command.options;
+  if (line.has("--dir")) chosen.directory = line.value("--dir");
+  chosen.fullScreen = line.has("--fullscreen");
+  if (line.has("--scale")) chosen.scale = options::wholeNumberOf(line.value("--scale"));
+  if (line.has("--scaling")) chosen.scaling = *scalingModeNamed(line.value("--scaling"));
+  if (line.has("--monitor")) chosen.monitor = *image::monitorLookNamed(line.value("--monitor"));
+  chosen.mute = line.has("--mute");
   return command;
 }
 
@@ -99,7 +65,8 @@ std::string windowUsage(std::string_view buildName) {
          "  --mute         no warning tones\n"
          "  --help         show this and exit\n"
          "  --version      show the version and exit\n"
-         "Keys of the window: F11 full screen, F12 screenshot (a PNG in DIR, named " + name +
+         "Keys of the window: F11 full screen, F12 screenshot (a PNG in DIR, named " +
+         name +
          "-date-time.png).\n"
          "Closing the window, SIGTERM, SIGHUP or SIGINT save a figure that is not empty as RESCUEnn.SHP.\n";
 }

@@ -2,26 +2,27 @@
 // What the window's title says: the build's name, a hint while Caps Lock is off (every letter
 // command wants capitals), and for a few seconds what F12 did.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "host/common/millis.h"
 
 namespace zorv::sdl {
 
 class WindowTitle {
 public:
-  static constexpr std::uint64_t noticeMs = 4000;
+  static constexpr Millis noticeMs = 4000;
 
   explicit WindowTitle(std::string_view buildName) : buildName_(buildName) {}
 
   void setCapsLock(bool on) { capsLockOn_ = on; }
-  void showNotice(std::string text, std::uint64_t now) {
+  void showNotice(std::string text, Millis now) {
     notice_ = std::move(text);
     noticeEnds_ = now + noticeMs;
   }
 
   // The title as of this moment.
-  std::string text(std::uint64_t now) const {
+  std::string text(Millis now) const {
     if (!notice_.empty() && now < noticeEnds_) return buildName_ + " - " + notice_;
     if (!capsLockOn_) return buildName_ + " - Caps Lock is off";
     return buildName_;
@@ -31,7 +32,7 @@ private:
   std::string buildName_;
   bool capsLockOn_ = false;
   std::string notice_;
-  std::uint64_t noticeEnds_ = 0;
+  Millis noticeEnds_ = 0;
 };
 
 }  // namespace zorv::sdl

@@ -5,61 +5,20 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
+#include "host/files/descriptor.h"
 #include "host/shape/tool_error.h"
 
 namespace zorv::shape {
 
-namespace {
-
-std::string reason(int error) {
-  switch (error) {
-    case ENOENT: return "no such file";
-    case EISDIR: return "is a folder";
-    case EACCES: return "permission denied";
-    default: return std::strerror(error);
-  }
-}
-
-std::string kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "is a folder";
-  if (S_ISFIFO(mode)) return "is a FIFO, not an ordinary file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not an ordinary file";
-  if (S_ISSOCK(mode)) return "is a socket, not an ordinary file";
-  return "is not an ordinary file";
-}
-
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
-private:
-  int fd_;
-};
-
-}  // namespace
-
 std::vector<std::uint8_t> readInputFile(const std::string& path, std::size_t limit, const std::string& what) {
   if (path.empty()) badInput("the " + what + " name is empty");
   // Not waiting in open keeps a FIFO without a writer from hanging the run.
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) badInput(path + ": " + reason(errno));
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) badInput(path + ": " + fileErrorText(errno));
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) badInput(path + ": " + reason(errno));
-  if (!S_ISREG(info.st_mode)) badInput(path + ": " + kindOf(info.st_mode));
+  if (::fstat(fd.get(), &info) != 0) badInput(path + ": " + fileErrorText(errno));
+  if (!S_ISREG(info.st_mode)) badInput(path + ": " + notOrdinaryText(info.st_mode));
   if (static_cast<unsigned long long>(info.st_size) > limit)
     badInput(path + ": too large for a " + what + " (" + std::to_string(info.st_size) + " bytes, at most " +
              std::to_string(limit) + ")");
@@ -70,7 +29,7 @@ std::vector<std::uint8_t> readInputFile(const std::string& path, std::size_t lim
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      badInput(path + ": " + reason(errno));
+      badInput(path + ": " + fileErrorText(errno));
     }
     if (n == 0) break;
     bytes.insert(bytes.end(), buffer, buffer + n);
@@ -80,66 +39,17 @@ std::vector<std::uint8_t> readInputFile(const std::string& path, std::size_t lim
   return bytes;
 }
 
-void writeOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void writeOutputFile(const std::string& path, const std::function<void(WholeFile&)>& write) {
   if (path.empty()) badInput("an output file name is empty");
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) badInput(path + ": " + kindOf(info.st_mode));
-  std::string temporary = path + ".XXXXXX";
-  Descriptor fd(::mkstemp(temporary.data()));
-  if (fd.get() < 0) badInput("cannot write " + path + ": " + reason(errno));
-  // mkstemp makes the file private; an output file gets the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(fd.get(), 0666 & ~mask) == 0;
-  std::size_t written = 0;
-  while (ok && written < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  int error = ok ? 0 : errno;
-  if (ok && ::fsync(fd.get()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (::close(fd.release()) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    badInput("cannot write " + path + ": " + (error ? reason(error) : std::string("write failed")));
-  }
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) badInput(path + ": " + notOrdinaryText(info.st_mode));
+  try {
+    putFile(path, ExistingFile::replace, write);
+  } catch (const FileWriteFailure& failure) { badInput("cannot write " + path + ": " + failure.text()); }
 }
 
-void writeOutputFileWith(const std::string& path, const std::function<std::string(const std::string&)>& write) {
-  if (path.empty()) badInput("an output file name is empty");
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) badInput(path + ": " + kindOf(info.st_mode));
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) badInput("cannot write " + path + ": " + reason(errno));
-  ::close(fd);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(temporary.c_str(), 0666 & ~mask);
-  std::string problem = write(temporary);
-  if (problem.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
-    problem = "cannot write " + path + ": " + reason(errno);
-  if (!problem.empty()) {
-    ::unlink(temporary.c_str());
-    // The writer names the temporary file; the user knows the target.
-    if (const std::size_t at = problem.find(temporary); at != std::string::npos) problem.replace(at, temporary.size(), path);
-    badInput(problem);
-  }
+void writeOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  writeOutputFile(path, [&](WholeFile& file) { file.write(bytes); });
 }
 
 void writeOutputFile(const std::string& path, const std::string& text) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/files/whole_file.h"
+
 namespace zorv::shape {
 
 // The whole of an ordinary file of at most limit bytes. A folder, a device, a FIFO, a missing or
@@ -14,13 +16,10 @@ namespace zorv::shape {
 // long: the open does not wait and nothing is read from it).
 std::vector<std::uint8_t> readInputFile(const std::string& path, std::size_t limit, const std::string& what);
 
-// Written under a temporary name beside the target and renamed over it once complete, so a
-// failure leaves the old file (or none) as it was. Only an ordinary file is ever replaced.
+// Put on disk whole (putFile), so a failure leaves the old file (or none) as it was. Only an
+// ordinary file is ever replaced. write may give up by throwing a ToolError.
+void writeOutputFile(const std::string& path, const std::function<void(WholeFile&)>& write);
 void writeOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void writeOutputFile(const std::string& path, const std::string& text);
-
-// The same for a writer that wants a path of its own: write(temporaryPath) returns what went
-// wrong, or the empty text.
-void writeOutputFileWith(const std::string& path, const std::function<std::string(const std::string&)>& write);
 
 }  // namespace zorv::shape

@@ -104,7 +104,8 @@ private:
 
   void add(PointSlot slot) {
     if (figure_.entries.size() == maxEntries)
-      throw ObjError(line_, "more than " + std::to_string(maxEntries) + " entries: the figure does not fit the point list");
+      throw ObjError(line_,
+                     "more than " + std::to_string(maxEntries) + " entries: the figure does not fit the point list");
     figure_.entries.push_back(slot);
   }
 

@@ -51,21 +51,20 @@ std::string shapeFileInfo(const std::vector<std::uint8_t>& bytes, const std::str
   const std::size_t entries = figure.entries.size();
   std::string out = row("file", name + ", " + std::to_string(bytes.size()) + " bytes");
 
-  const float stated = statedCount(bytes);
-  const std::string spareAndEntries = std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
-                                      " and the spare slot";
-  if (stated == static_cast<float>(entries + 1))
+  const Single stated = statedCount(bytes);
+  const std::string spareAndEntries =
+      std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " and the spare slot";
+  if (stated.value() == static_cast<double>(entries + 1))
     out += row("count", std::to_string(entries + 1) + ": " + spareAndEntries);
   else
-    out += row("count", text(Single(stated)) + " as written, read as " + std::to_string(entries + 1) + ": " +
-                            spareAndEntries);
+    out += row("count", text(stated) + " as written, read as " + std::to_string(entries + 1) + ": " + spareAndEntries);
 
   std::size_t points = 0, other = 0, byCode[4] = {0, 0, 0, 0};
   for (const PointSlot& s : figure.entries) {
-    const float c = s.code.value();
-    if (c == 0.0f)
+    const double c = s.code.value();
+    if (c == 0.0)
       ++points;
-    else if (c == 1.0f || c == 2.0f || c == 3.0f)
+    else if (c == 1.0 || c == 2.0 || c == 3.0)
       ++byCode[static_cast<int>(c)];
     else
       ++other;

@@ -12,10 +12,9 @@ namespace {
 
 // Statements of the format that carry nothing a wireframe uses.
 constexpr std::string_view passedOver[] = {
-    "vt",  "vn",   "vp",      "g",        "o",        "s",      "mtllib", "cstype",   "deg",
-    "bmat", "step", "curv",   "curv2",    "surf",     "parm",   "trim",   "hole",     "scrv",
-    "sp",   "end",  "con",    "mg",       "lod",      "bevel",  "c_interp", "d_interp", "usemap",
-    "maplib", "shadow_obj", "trace_obj", "ctech", "stech", "call"};
+    "vt",   "vn",    "vp",       "g",        "o",      "s",      "mtllib",     "cstype",    "deg",   "bmat",  "step",
+    "curv", "curv2", "surf",     "parm",     "trim",   "hole",   "scrv",       "sp",        "end",   "con",   "mg",
+    "lod",  "bevel", "c_interp", "d_interp", "usemap", "maplib", "shadow_obj", "trace_obj", "ctech", "stech", "call"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -47,7 +46,8 @@ struct Number {
 };
 
 Number number(std::string_view word) {
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  // from_chars takes no plus sign; one before the digits is fine, one before another sign is not.
+  if (word.size() > 1 && word.front() == '+' && word[1] != '-' && word[1] != '+') word.remove_prefix(1);
   Number n;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n.value);
   if (end != word.data() + word.size() || word.empty()) return n;

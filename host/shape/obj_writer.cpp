@@ -7,7 +7,7 @@
 #include "console/errors.h"
 #include "console/rounding.h"
 #include "console/screen.h"
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/shape/from_obj.h"
 #include "host/shape/number_texts.h"
 
@@ -20,6 +20,13 @@ std::string vertexLine(Single x, Single y, Single z) {
   return "v " + shortestText(x) + " " + shortestText(-y) + " " + shortestText(-z) + "\n";
 }
 
+// A file name in a comment: a line end in it would end the comment and start a statement.
+std::string commentText(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return text;
+}
+
 std::uint32_t strokeShade(Single code, const ObjLook& look) {
   int colour = 1;
   if (look.profile->redrawInStrokeColour) {
@@ -30,7 +37,7 @@ std::uint32_t strokeShade(Single code, const ObjLook& look) {
     }
   }
   return image::monitorShade(look.monitor, graphicsShade(look.profile->graphicsMode, look.colourSet,
-                                                        storedColourValue(look.profile->graphicsMode, colour)));
+                                                         storedColourValue(look.profile->graphicsMode, colour)));
 }
 
 std::string materialEntry(Single code, const ObjLook& look) {
@@ -51,9 +58,10 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
   for (const PointSlot& s : e) lines += s.code.isZero() ? 0 : 1;
   const bool fromCentre = n > 0 && !e[0].code.isZero();
   const std::string build(look.profile->buildName);
+  const std::string source = commentText(sourceName);
 
   std::string obj;
-  obj += "# " + sourceName + ", a figure of " + build + ", as a wireframe: " + std::to_string(n) + " entries, " +
+  obj += "# " + source + ", a figure of " + build + ", as a wireframe: " + std::to_string(n) + " entries, " +
          std::to_string(lines) + " lines\n";
   obj += "# Units: those of the shape file, the colour build's (ZORVH shows every coordinate doubled)\n";
   obj += "# Axes: x to the right, y up, z toward the viewer (the shape file's y and z negated)\n";
@@ -68,11 +76,11 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
   const PointSlot& spare = figure.spare;
   if (!spare.code.isZero() || !spare.x.isZero() || !spare.y.isZero() || !spare.z.isZero()) {
     obj += "# The spare slot after the figure, as the shape file holds it\n";
-    obj += "#zorv spare " + shortestText(spare.code) + " " + shortestText(spare.x) + " " +
-           shortestText(spare.y) + " " + shortestText(spare.z) + "\n";
+    obj += "#zorv spare " + shortestText(spare.code) + " " + shortestText(spare.x) + " " + shortestText(spare.y) + " " +
+           shortestText(spare.z) + "\n";
   }
 
-  std::set<float> codes = {1.0f, 2.0f, 3.0f};
+  std::set<Single> codes = {Single(1), Single(2), Single(3)};
   std::string material;
   std::vector<std::size_t> run;  // 1-based vertex numbers of the open polyline
   auto closeRun = [&] {
@@ -91,7 +99,7 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
       continue;
     }
     const std::string name = strokeMaterial(s.code);
-    codes.insert(s.code.value());
+    codes.insert(s.code);
     if (name != material || run.empty()) {
       closeRun();
       if (name != material) obj += "usemtl " + name + "\n";
@@ -102,9 +110,9 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
   }
   closeRun();
 
-  std::string mtl = "# The stroke codes of " + sourceName + " in the line colours of " + build;
+  std::string mtl = "# The stroke codes of " + source + " in the line colours of " + build;
   mtl += look.profile->helpExitColourSet ? ", colour set " + std::to_string(look.colourSet) + "\n" : "\n";
-  for (float code : codes) mtl += materialEntry(Single(code), look);
+  for (const Single code : codes) mtl += materialEntry(code, look);
   return {obj, mtl};
 }
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "console/errors.h"
-#include "console/file_system.h"
 #include "console/number_text.h"
+#include "host/files/memory_file_system.h"
 #include "host/shape/number_texts.h"
 #include "host/shape/tool_error.h"
 #include "shapefile/shape_file.h"
@@ -16,31 +16,23 @@ namespace zorv::shape {
 
 namespace {
 
-class MemoryInput : public InputFile {
-public:
-  explicit MemoryInput(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  int readByte() override { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
-
-private:
-  const std::vector<std::uint8_t>& bytes_;
-  std::size_t position_ = 0;
-};
-
-class MemoryOutput : public OutputFile {
-public:
-  void write(std::span<const std::uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
-  void commit() override {}
-  std::vector<std::uint8_t> bytes_;
-};
-
 bool numberTextByte(int c) {
   if (c >= '0' && c <= '9') return true;
   switch (c) {
-    case 0: case '\t': case '\n': case '\r': case ' ': case ',': case '.': case '+': case '-':
-    case 'E': case 'e': case 'D': case 'd':
-      return true;
-    default:
-      return false;
+    case 0:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case ',':
+    case '.':
+    case '+':
+    case '-':
+    case 'E':
+    case 'e':
+    case 'D':
+    case 'd': return true;
+    default: return false;
   }
 }
 
@@ -130,16 +122,14 @@ Single withDigits(Single read, const std::string& text) {
 }  // namespace
 
 Figure withFileDigits(const Figure& figure, const std::vector<std::uint8_t>& bytes) {
-  MemoryInput file(bytes);
+  MemoryInputFile file(bytes);
   ShapeFileSource source(file);
   RecordingSource recording(source);
   // The fields in the reader's order: the count, then code, x, y and z of each slot.
   auto next = [&](Single read) {
     try {
       parseNumberField(recording);
-    } catch (const FatalError&) {
-      return read;
-    }
+    } catch (const FatalError&) { return read; }
     return withDigits(read, recording.takeField());
   };
   Figure out;
@@ -155,7 +145,7 @@ Figure withFileDigits(const Figure& figure, const std::vector<std::uint8_t>& byt
 
 void readShapeBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, const VariantProfile& profile,
                     DrawingState& state) {
-  MemoryInput file(bytes);
+  MemoryInputFile file(bytes);
   ShapeFileSource source(file);
   CheckedSource checked(source, name);
   readShapeFile(checked, state, profile);
@@ -163,9 +153,9 @@ void readShapeBytes(const std::vector<std::uint8_t>& bytes, const std::string& n
 
 Figure figureOf(const DrawingState& state) {
   Figure figure;
-  const float next = state.nextSlot.value();
+  const double next = state.nextSlot.value();
   int last = 1;
-  while (last < highestSlot && static_cast<float>(last + 1) <= next) ++last;
+  while (last < highestSlot && static_cast<double>(last + 1) <= next) ++last;
   for (int s = 1; s < last; ++s) figure.entries.push_back(state.points[static_cast<std::size_t>(s)]);
   figure.spare = state.points[static_cast<std::size_t>(last)];
   return figure;
@@ -177,20 +167,18 @@ Figure readFigure(const std::vector<std::uint8_t>& bytes, const std::string& nam
   try {
     readShapeBytes(bytes, name, colourProfile, *state);
   } catch (const FatalError& error) {
-    badInput(name + ": not a shape file that reads: the reader stops with \"" +
-             std::string(errorMessage(error.code)) + "\"");
+    badInput(name + ": not a shape file that reads: the reader stops with \"" + std::string(errorMessage(error.code)) +
+             "\"");
   }
   return figureOf(*state);
 }
 
-float statedCount(const std::vector<std::uint8_t>& bytes) {
-  MemoryInput file(bytes);
+Single statedCount(const std::vector<std::uint8_t>& bytes) {
+  MemoryInputFile file(bytes);
   ShapeFileSource source(file);
   try {
-    return parseNumberField(source).value();
-  } catch (const FatalError&) {
-    return 0;
-  }
+    return parseNumberField(source);
+  } catch (const FatalError&) { return Single(); }
 }
 
 std::vector<std::uint8_t> shapeFileBytes(const Figure& figure) {
@@ -200,11 +188,11 @@ std::vector<std::uint8_t> shapeFileBytes(const Figure& figure) {
   for (std::size_t i = 0; i < n; ++i) state->points[i + 1] = figure.entries[i];
   state->points[n + 1] = figure.spare;
   state->nextSlot = Single(static_cast<int>(n) + 1);
-  MemoryOutput output;
+  MemoryOutputFile output;
   ShapeFileWriter writer(output);
   writeShapeFile(writer, *state, colourProfile);
   writer.complete();
-  return std::move(output.bytes_);
+  return std::move(output.bytes);
 }
 
 }  // namespace zorv::shape

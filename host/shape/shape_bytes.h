@@ -40,7 +40,7 @@ Figure figureOf(const DrawingState& state);
 Figure withFileDigits(const Figure& figure, const std::vector<std::uint8_t>& bytes);
 
 // The count the file states, before the reader holds it to the point list.
-float statedCount(const std::vector<std::uint8_t>& bytes);
+Single statedCount(const std::vector<std::uint8_t>& bytes);
 
 // The file the W command of the colour build writes for this figure.
 std::vector<std::uint8_t> shapeFileBytes(const Figure& figure);

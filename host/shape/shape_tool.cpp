@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -10,9 +9,10 @@
 #include <stdexcept>
 
 #include "console/errors.h"
-#include "console/screen_image.h"
+#include "host/common/screen_picture.h"
 #include "host/image/monitor_look.h"
-#include "host/image/screen_picture.h"
+#include "host/image/png_writer.h"
+#include "host/options/command_line.h"
 #include "host/shape/file_io.h"
 #include "host/shape/from_obj.h"
 #include "host/shape/info.h"
@@ -79,13 +79,69 @@ const std::vector<CommandEntry>& commands() {
   return entries;
 }
 
-const std::set<std::string_view> flags = {"--square-pixels", "--no-status"};
+std::optional<long> wholeNumber(const std::string& text) {
+  long n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+std::optional<double> unitsAboveZero(const std::string& text) {
+  double n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(n) || n <= 0 ||
+      n > 1e30)
+    return std::nullopt;
+  return n;
+}
+
+using options::OptionKind;
+
+// Every option of every command; each command takes those its entry names.
+const std::vector<options::Option>& allOptions() {
+  static const std::vector<options::Option> table = {
+      {"--help", OptionKind::help},
+      {"-h", OptionKind::help},
+      {"--version", OptionKind::version},
+      {"--png", OptionKind::value, options::notEmpty("a file name")},
+      {"--out", OptionKind::value, options::notEmpty("a file name")},
+      {"--build", OptionKind::value,
+       [](const std::string& value) { return profileNamed(value) ? "" : options::mustBe("ZORV or ZORVH", value); }},
+      {"--turn", OptionKind::value,
+       [](const std::string& value) {
+         if (value.size() > maxTurns) return "takes at most " + std::to_string(maxTurns) + " turns";
+         for (char c : value)
+           if (!turnPlane(c)) return "takes the axes x, y and z only, not " + value;
+         return std::string();
+       }},
+      {"--distance", OptionKind::value,
+       [](const std::string& value) {
+         const std::optional<long> n = wholeNumber(value);
+         const bool taken = n && *n >= 1000 && *n <= 10000 && *n % 1000 == 0;
+         return taken ? "" : options::mustBe("1000 to 10000 in steps of 1000", value);
+       }},
+      {"--colour-set", OptionKind::value,
+       [](const std::string& value) { return value == "0" || value == "1" ? "" : options::mustBe("0 or 1", value); }},
+      {"--monitor", OptionKind::value,
+       [](const std::string& value) {
+         return image::monitorLookNamed(value) ? "" : options::mustBe("colour, green, amber or white", value);
+       }},
+      {"--square-pixels", OptionKind::flag},
+      {"--no-status", OptionKind::flag},
+      {"--fit", OptionKind::value,
+       [](const std::string& value) {
+         return unitsAboveZero(value) ? "" : options::mustBe("a number of units above 0", value);
+       }},
+  };
+  return table;
+}
 
 struct Arguments {
   const CommandEntry* entry = nullptr;
   std::string file;
-  std::map<std::string, std::string> values;
-  bool has(const std::string& name) const { return values.count(name) != 0; }
+  options::CommandLine line;
+  bool has(const std::string& name) const { return line.has(name); }
+  const std::string& value(const std::string& name) const { return line.value(name); }
 };
 
 Arguments parseArguments(std::span<const std::string> arguments) {
@@ -94,94 +150,50 @@ Arguments parseArguments(std::span<const std::string> arguments) {
   for (const CommandEntry& entry : commands())
     if (entry.name == arguments[0]) parsed.entry = &entry;
   if (!parsed.entry) badInput("unknown command " + arguments[0] + " (zorv-shape --help lists them)");
-  bool fileSeen = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    std::string name = arguments[i];
-    std::optional<std::string> value;
-    if (!name.starts_with("--")) {
-      if (fileSeen) badInput("one input file only: " + arguments[i]);
-      parsed.file = name;
-      fileSeen = true;
-      continue;
-    }
-    if (const std::size_t equals = name.find('='); equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.resize(equals);
-    }
-    if (!parsed.entry->options.count(name))
-      badInput(name + " is not an option of " + std::string(parsed.entry->name));
-    if (parsed.has(name)) badInput(name + " given twice");
-    if (flags.count(name)) {
-      if (value) badInput(name + " takes no value");
-      parsed.values[name] = "";
-      continue;
-    }
-    if (!value) {
-      if (i + 1 >= arguments.size()) badInput(name + " needs a value");
-      value = arguments[++i];
-    }
-    parsed.values[name] = *value;
+  std::vector<options::Option> table;
+  for (const options::Option& option : allOptions())
+    if (parsed.entry->options.count(option.name)) table.push_back(option);
+  try {
+    parsed.line = options::parseCommandLine(arguments.subspan(1), table, 1);
+  } catch (const options::CommandLineError& error) {
+    using Problem = options::CommandLineError::Problem;
+    if (error.problem == Problem::unknownOption)
+      badInput(error.option + " is not an option of " + std::string(parsed.entry->name));
+    if (error.problem == Problem::unexpectedArgument) badInput("one input file only: " + error.argument);
+    badInput(error.message);
   }
-  if (!fileSeen || parsed.file.empty()) badInput("the input file is missing");
+  if (parsed.line.arguments.empty() || parsed.line.arguments[0].empty()) badInput("the input file is missing");
+  parsed.file = parsed.line.arguments[0];
   return parsed;
 }
 
-std::optional<long> wholeNumber(const std::string& text) {
-  long n = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
-}
-
+// The values below were held to their rules as they were read.
 const VariantProfile& buildOf(const Arguments& a) {
-  if (!a.has("--build")) return colourProfile;
-  const std::string& b = a.values.at("--build");
-  if (b == "ZORV") return colourProfile;
-  if (b == "ZORVH") return highResolutionProfile;
-  badInput("--build must be ZORV or ZORVH, not " + b);
+  return a.has("--build") ? *profileNamed(a.value("--build")) : colourProfile;
 }
 
 int colourSetOf(const Arguments& a, const VariantProfile& profile) {
   if (!a.has("--colour-set")) return 1;
-  const std::string& v = a.values.at("--colour-set");
-  if (v != "0" && v != "1") badInput("--colour-set must be 0 or 1, not " + v);
   if (!profile.helpExitColourSet) badInput("--colour-set: ZORVH has no colour sets");
-  return v == "0" ? 0 : 1;
+  return a.value("--colour-set") == "0" ? 0 : 1;
 }
 
 image::MonitorLook monitorOf(const Arguments& a) {
-  if (!a.has("--monitor")) return image::MonitorLook::colour;
-  const std::string& v = a.values.at("--monitor");
-  const std::optional<image::MonitorLook> look = image::monitorLookNamed(v);
-  if (!look) badInput("--monitor must be colour, green, amber or white, not " + v);
-  return *look;
+  return a.has("--monitor") ? *image::monitorLookNamed(a.value("--monitor")) : image::MonitorLook::colour;
 }
 
 ViewOptions viewOf(const Arguments& a) {
   ViewOptions view;
   view.profile = &buildOf(a);
   view.colourSet = colourSetOf(a, *view.profile);
-  if (a.has("--turn")) {
-    const std::string& t = a.values.at("--turn");
-    if (t.size() > maxTurns) badInput("--turn takes at most " + std::to_string(maxTurns) + " turns");
-    for (char c : t)
-      if (!turnPlane(c)) badInput("--turn takes the axes x, y and z only, not " + t);
-    view.turnKeys = t;
-  }
-  if (a.has("--distance")) {
-    const std::string& d = a.values.at("--distance");
-    const std::optional<long> n = wholeNumber(d);
-    if (!n || *n < 1000 || *n > 10000 || *n % 1000 != 0)
-      badInput("--distance must be 1000 to 10000 in steps of 1000, not " + d);
-    view.distance = static_cast<int>(*n);
-  }
+  view.turnKeys = a.value("--turn");
+  if (a.has("--distance")) view.distance = static_cast<int>(*wholeNumber(a.value("--distance")));
   return view;
 }
 
 const std::string& outputOf(const Arguments& a, const std::string& option) {
   if (!a.has(option)) badInput(option + " is missing");
-  if (a.values.at(option).empty()) badInput(option + " needs a file name");
-  return a.values.at(option);
+  return a.value(option);
 }
 
 std::vector<std::uint8_t> readShapeInput(const Arguments& a) {
@@ -198,8 +210,12 @@ void render(const Arguments& a) {
   ScreenImage picture;
   renderScreen(a.has("--no-status") ? *shown.drawing : *shown.screen, false, picture);
   image::applyMonitorLook(monitor, picture);
-  const image::PixelBlock block = a.has("--square-pixels") ? image::PixelBlock{1, 1} : image::monitorBlock(picture.width);
-  writeOutputFileWith(out, [&](const std::string& path) { return image::writePng(picture, block, path); });
+  const image::PixelBlock block =
+      a.has("--square-pixels") ? image::PixelBlock{1, 1} : image::monitorBlock(picture.width);
+  writeOutputFile(out, [&](WholeFile& file) {
+    if (const std::string problem = image::writePng(picture, block, file); !problem.empty())
+      badInput("cannot write " + out + ": " + problem);
+  });
 }
 
 void svg(const Arguments& a) {
@@ -242,6 +258,9 @@ void obj(const Arguments& a) {
   look.monitor = monitorOf(a);
   const std::string mtlPath = replaceExtension(out, ".mtl");
   if (mtlPath == out) badInput("--out " + out + ": the material library would have the same name");
+  for (const char c : baseName(mtlPath))
+    if (static_cast<unsigned char>(c) < 32 || c == 127)
+      badInput("--out " + out + ": the OBJ cannot name a material library whose name holds a control character");
   const std::vector<std::uint8_t> bytes = readShapeInput(a);
   const Figure figure = withFileDigits(readFigure(bytes, a.file), bytes);
   const ObjFiles files = figureToObj(figure, baseName(a.file), baseName(mtlPath), look);
@@ -251,32 +270,19 @@ void obj(const Arguments& a) {
 
 void fromObj(const Arguments& a) {
   const std::string& out = outputOf(a, "--out");
-  std::optional<double> fit;
-  if (a.has("--fit")) {
-    const std::string& f = a.values.at("--fit");
-    double n = 0;
-    const auto [end, error] = std::from_chars(f.data(), f.data() + f.size(), n);
-    if (f.empty() || error != std::errc() || end != f.data() + f.size() || !std::isfinite(n) || n <= 0 ||
-        n > 1e30)
-      badInput("--fit must be a number of units above 0, not " + f);
-    fit = n;
-  }
+  const std::optional<double> fit = a.has("--fit") ? unitsAboveZero(a.value("--fit")) : std::nullopt;
   const std::vector<std::uint8_t> bytes = readInputFile(a.file, objFileLimit, "model file");
   Figure figure;
   try {
     const ObjModel model = parseObj(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     figure = figureFromObj(model, fit);
-  } catch (const ObjError& error) {
-    badInput(a.file + ", line " + std::to_string(error.line()) + ": " + error.what());
-  }
+  } catch (const ObjError& error) { badInput(a.file + ", line " + std::to_string(error.line()) + ": " + error.what()); }
   writeOutputFile(out, shapeFileBytes(figure));
 }
 
 void runCommand(const Arguments& a, std::ostream& out) {
   switch (a.entry->command) {
-    case Command::info:
-      out << shapeFileInfo(readShapeInput(a), a.file);
-      return;
+    case Command::info: out << shapeFileInfo(readShapeInput(a), a.file); return;
     case Command::render: return render(a);
     case Command::svg: return svg(a);
     case Command::obj: return obj(a);
@@ -287,15 +293,12 @@ void runCommand(const Arguments& a, std::ostream& out) {
 }  // namespace
 
 int runShapeCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-  for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h") {
+  if (const auto action = options::helpOrVersion(arguments, allOptions())) {
+    if (*action == options::CommandLine::Action::help)
       out << shapeUsage;
-      return ShapeExit::done;
-    }
-    if (argument == "--version") {
+    else
       out << "zorv-shape " << ZORV_VERSION << "\n";
-      return ShapeExit::done;
-    }
+    return ShapeExit::done;
   }
   try {
     runCommand(parseArguments(arguments), out);

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "console/screen.h"
-#include "console/screen_image.h"
 #include "geometry/redraw.h"
-#include "host/image/screen_picture.h"
+#include "host/common/screen_picture.h"
+#include "host/image/png_writer.h"
 
 namespace zorv::shape {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "console/screen.h"
+#include "host/image/monitor_look.h"
 #include "model/drawing_state.h"
 #include "model/variant_profile.h"
-#include "host/image/monitor_look.h"
 
 namespace zorv::shape {
 

@@ -9,7 +9,7 @@ namespace zorv::shape {
 namespace ShapeExit {
 inline constexpr int done = 0;
 inline constexpr int programStops = 1;  // the figure reads, but the program stops on it in this view
-inline constexpr int badInput = 2;      // the command line, an input that is not usable, an output that cannot be written
+inline constexpr int badInput = 2;  // the command line, an input that is not usable, an output that cannot be written
 }  // namespace ShapeExit
 
 struct ToolError {

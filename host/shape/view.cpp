@@ -1,20 +1,20 @@
 #include "host/shape/view.h"
 
 #include <cctype>
-#include <deque>
 #include <stdexcept>
 
 #include "console/console.h"
 #include "console/errors.h"
-#include "console/keyboard.h"
 #include "editor/commands.h"
 #include "editor/edit_loop.h"
+#include "editor/file_commands.h"
 #include "editor/help_screen.h"
 #include "editor/key_tables.h"
 #include "geometry/redraw.h"
 #include "geometry/rotation.h"
+#include "host/files/memory_file_system.h"
+#include "host/script/script_host.h"
 #include "host/shape/tool_error.h"
-#include "editor/file_commands.h"
 
 namespace zorv::shape {
 
@@ -23,60 +23,17 @@ namespace {
 // The name the file has in the run's directory; it shows only in the dialogue.
 constexpr std::string_view fileNameInRun = "FIGURE.SHP";
 
-// Hands out the keys of one command at a time; a poll with none waiting finds nothing.
-class FeedHost : public Host {
+// The script host, keeping the screen as the last poll that found nothing showed it.
+class CapturingHost : public script::ScriptHost {
 public:
-  void give(std::string_view characters) {
-    for (char c : characters) keys_.push_back(static_cast<unsigned char>(c));
-  }
+  CapturingHost() : ScriptHost({}, script::ScriptEnd::idle) {}
   void captureInto(ScreenState* screen) { capture_ = screen; }
-
-  void pumpKeys(KeyBuffer& keys) override {
-    if (keys_.empty()) return;
-    keys.pushCharacter(keys_.front());
-    keys_.pop_front();
-  }
   void pollFoundNothing(const ScreenState& screen) override {
     if (capture_) *capture_ = screen;
   }
-  void waitForKey(const ScreenState&) override {
-    throw std::logic_error("the program waited for a key zorv-shape does not give");
-  }
-  void tone(int, int) override {}
-  void runEnded(const RunResult&, const ScreenState&) override {}
 
 private:
-  std::deque<unsigned char> keys_;
   ScreenState* capture_ = nullptr;
-};
-
-class InputBytes : public InputFile {
-public:
-  explicit InputBytes(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  int readByte() override { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
-
-private:
-  const std::vector<std::uint8_t>& bytes_;
-  std::size_t position_ = 0;
-};
-
-// A directory that holds the one figure file and takes nothing new.
-class OneFileDirectory : public FileSystem {
-public:
-  explicit OneFileDirectory(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  std::vector<std::string> listFiles() override { return {std::string(fileNameInRun)}; }
-  std::unique_ptr<InputFile> openInput(const std::string& name) override {
-    std::string upper = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper != fileNameInRun) fatalErrorStop(ErrorCode::fileNotFound);
-    return std::make_unique<InputBytes>(bytes_);
-  }
-  std::unique_ptr<OutputFile> createOutput(const std::string&, ExistingFile) override {
-    fatalErrorStop(ErrorCode::diskWriteProtect);
-  }
-
-private:
-  const std::vector<std::uint8_t>& bytes_;
 };
 
 }  // namespace
@@ -92,8 +49,11 @@ std::optional<RotationPlane> turnPlane(char key) {
 
 ShownFigure showFigure(const std::vector<std::uint8_t>& shapeFile, const std::string& name, const ViewOptions& view) {
   const VariantProfile& profile = *view.profile;
-  FeedHost host;
-  OneFileDirectory directory(shapeFile);
+  CapturingHost host;
+  // The run's directory holds the one figure file and takes nothing new.
+  MemoryFileSystem directory;
+  directory.files[std::string(fileNameInRun)] = shapeFile;
+  directory.createFault = ErrorCode::diskWriteProtect;
   Console console(profile.graphicsMode, host, directory);
   ShownFigure shown;
   shown.state = std::make_unique<DrawingState>();
@@ -104,7 +64,7 @@ ShownFigure showFigure(const std::vector<std::uint8_t>& shapeFile, const std::st
   auto pass = [&] { editLoopPass(console, profile, state); };
   try {
     initDrawingState(state);
-    host.give(" ");
+    host.type(" ");
     showHelpScreen(console, profile);
     leaveHelpScreen(console.screen, profile);
     redraw();
@@ -124,9 +84,9 @@ ShownFigure showFigure(const std::vector<std::uint8_t>& shapeFile, const std::st
     }
     pass();
     where = "while reading the file";
-    host.give("Y");
-    host.give(fileNameInRun);
-    host.give("\r");
+    host.type("Y");
+    host.type(fileNameInRun);
+    host.type("\r");
     readShape(console, state, profile);
     where = "in the redraw after reading";
     redraw();
@@ -149,6 +109,8 @@ ShownFigure showFigure(const std::vector<std::uint8_t>& shapeFile, const std::st
     shown.screen = std::make_unique<ScreenState>(console.screen);
     host.captureInto(shown.screen.get());
     pass();
+  } catch (const KeySourceExhausted&) {
+    throw std::logic_error("the program waited for a key zorv-shape does not give");
   } catch (const FatalError& error) {
     throw ToolError{ShapeExit::programStops, name + ": " + std::string(profile.buildName) + " stops with \"" +
                                                  std::string(errorMessage(error.code)) + "\" " + where};

@@ -16,9 +16,9 @@ namespace zorv::shape {
 
 struct ViewOptions {
   const VariantProfile* profile = &colourProfile;
-  std::string turnKeys;   // "XXYZ": the rotation keys in order
-  int distance = 5000;    // 1000 to 10000 in steps of 1000
-  int colourSet = 1;      // colour build only
+  std::string turnKeys;  // "XXYZ": the rotation keys in order
+  int distance = 5000;   // 1000 to 10000 in steps of 1000
+  int colourSet = 1;     // colour build only
 };
 
 struct ShownFigure {

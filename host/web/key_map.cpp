@@ -3,15 +3,15 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/pc_keys.h"
-#include "console/utf8.h"
+#include "host/common/cp437.h"
+#include "host/common/pc_keys.h"
+#include "host/common/utf8.h"
 
 namespace zorv::web {
 namespace {
 
-// The keys the PC keyboard gives codes of their own: by the name the browser gives what they type
-// (the keypad's with Num Lock off carry the same names), or for function keys by the physical key.
+// The keys the PC keyboard gives codes of their own: by the name the browser gives what they type,
+// or for function keys and the keypad by the physical key.
 struct NamedKey {
   std::string_view name;
   pcKeys::Key key;
@@ -48,16 +48,45 @@ constexpr std::array<NamedKey, 10> functionKeys{{
     {"F10", pcKeys::Key::f10},
 }};
 
-constexpr KeyPress character(int code) { return {KeyResult::character, static_cast<std::uint8_t>(code)}; }
+struct KeypadName {
+  std::string_view physical;
+  pcKeys::KeypadKey key;
+};
 
-KeyPress fromPc(pcKeys::Code code) {
-  switch (code.kind) {
-    case pcKeys::Code::character: return character(code.code);
-    case pcKeys::Code::scanCode: return {KeyResult::scanCode, code.code};
-    case pcKeys::Code::none: break;
-  }
-  return {};
-}
+constexpr std::array<KeypadName, 16> keypadKeys{{
+    {"Numpad0", pcKeys::KeypadKey::digit0},
+    {"Numpad1", pcKeys::KeypadKey::digit1},
+    {"Numpad2", pcKeys::KeypadKey::digit2},
+    {"Numpad3", pcKeys::KeypadKey::digit3},
+    {"Numpad4", pcKeys::KeypadKey::digit4},
+    {"Numpad5", pcKeys::KeypadKey::digit5},
+    {"Numpad6", pcKeys::KeypadKey::digit6},
+    {"Numpad7", pcKeys::KeypadKey::digit7},
+    {"Numpad8", pcKeys::KeypadKey::digit8},
+    {"Numpad9", pcKeys::KeypadKey::digit9},
+    {"NumpadDecimal", pcKeys::KeypadKey::point},
+    {"NumpadDivide", pcKeys::KeypadKey::slash},
+    {"NumpadMultiply", pcKeys::KeypadKey::star},
+    {"NumpadSubtract", pcKeys::KeypadKey::minus},
+    {"NumpadAdd", pcKeys::KeypadKey::plus},
+    {"NumpadEnter", pcKeys::KeypadKey::enter},
+}};
+
+// The keys that type a character other than a letter, by the character of the US layout, which
+// the PC's codes follow: a chord keeps its code when Shift or the layout makes the key type
+// another character.
+struct TypingKey {
+  std::string_view physical;
+  char32_t unshifted;
+};
+
+constexpr std::array<TypingKey, 21> typingKeys{{
+    {"Digit1", '1'}, {"Digit2", '2'},    {"Digit3", '3'},      {"Digit4", '4'},       {"Digit5", '5'},
+    {"Digit6", '6'}, {"Digit7", '7'},    {"Digit8", '8'},      {"Digit9", '9'},       {"Digit0", '0'},
+    {"Minus", '-'},  {"Equal", '='},     {"BracketLeft", '['}, {"BracketRight", ']'}, {"Semicolon", ';'},
+    {"Quote", '\''}, {"Backquote", '`'}, {"Backslash", '\\'},  {"Comma", ','},        {"Period", '.'},
+    {"Slash", '/'},
+}};
 
 // The one character of a UTF-8 text that holds exactly one; none for a key name such as
 // "Enter", "Shift" or "Dead", or malformed bytes.
@@ -82,9 +111,9 @@ int letterIndex(std::string_view physical, std::optional<char32_t> typed) {
 }  // namespace
 
 KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers modifiers) {
-  if (physical == "F11") return {KeyResult::toggleFullScreen, 0};
+  if (physical == "F11") return {KeyPress::Kind::toggleFullScreen, 0};
   if (physical == "Pause" || physical == "ScrollLock" || typed == "Cancel") {
-    return modifiers.ctrl ? KeyPress{KeyResult::breakRequest, 0} : KeyPress{};
+    return modifiers.ctrl ? KeyPress::breakRequest() : KeyPress{};
   }
   // AltGr as Ctrl and Alt together: the key types a character of the layout.
   if (modifiers.altGraph || (modifiers.ctrl && modifiers.alt)) {
@@ -92,21 +121,35 @@ KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers 
     modifiers.alt = false;
   }
 
-  const pcKeys::Modifiers pc{modifiers.shift, modifiers.ctrl, modifiers.alt};
+  modifiers.numLock = false;  // the browser has applied it
+  const std::optional<char32_t> text = singleCharacter(typed);
+  for (const KeypadName& key : keypadKeys) {
+    if (physical != key.physical) continue;
+    if (modifiers.ctrl || modifiers.alt) return pcKeys::keypadCode(key.key, modifiers);
+    // The browser has applied Num Lock and Shift: a key that types brings its character (the
+    // layout's decimal sign for the point), any other is the cursor key.
+    if (text) break;
+    return pcKeys::keypadCode(key.key, {});
+  }
   for (const NamedKey& key : typedKeys) {
-    if (typed == key.name) return fromPc(pcKeys::keyCode(key.key, pc));
+    if (typed == key.name) return pcKeys::keyCode(key.key, modifiers);
   }
   for (const NamedKey& key : functionKeys) {
-    if (physical == key.name) return fromPc(pcKeys::keyCode(key.key, pc));
+    if (physical == key.name) return pcKeys::keyCode(key.key, modifiers);
   }
 
-  const std::optional<char32_t> text = singleCharacter(typed);
   if (modifiers.alt || modifiers.ctrl) {
-    if (physical == "Space") return character(' ');
-    return fromPc(pcKeys::chordCode(letterIndex(physical, text), text, pc));
+    if (physical == "Space") return KeyPress::character(' ');
+    const int letter = letterIndex(physical, text);
+    const KeyPress chord = pcKeys::chordCode(letter, text, modifiers);
+    if (chord.kind != KeyPress::Kind::none || letter >= 0) return chord;
+    for (const TypingKey& key : typingKeys) {
+      if (physical == key.physical) return pcKeys::chordCode(-1, key.unshifted, modifiers);
+    }
+    return {};
   }
   if (!text || *text < 0x20 || *text == 0x7F) return {};  // a key name, or a control code typed as text
-  if (const auto code = cp437FromUnicode(*text)) return character(*code);
+  if (const auto code = cp437FromUnicode(*text)) return KeyPress::character(*code);
   return {};
 }
 

@@ -6,10 +6,10 @@
 
 #include "console/console.h"
 #include "editor/program.h"
-#include "model/drawing_state.h"
-#include "model/variant_profile.h"
 #include "host/web/web_file_system.h"
 #include "host/web/web_host.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 namespace zorv::web {
 namespace {
@@ -22,7 +22,9 @@ WebHost& host() {
 }  // namespace
 
 void runInPage(std::string_view buildName) {
-  const VariantProfile& profile = buildName == "ZORVH" ? highResolutionProfile : colourProfile;
+  // The page names one of the two builds; anything else is the colour one.
+  const VariantProfile* named = profileNamed(buildName);
+  const VariantProfile& profile = named ? *named : colourProfile;
   WebFileSystem files{std::string(folder)};
   for (;;) {
     host().startRun();
@@ -37,12 +39,19 @@ void runInPage(std::string_view buildName) {
 // Called by the page's script, also while the run waits.
 extern "C" {
 
-// modifiers: bit 0 Shift, 1 Ctrl, 2 Alt, 3 AltGraph. Returns what the key became (KeyResult):
-// the page lets the browser act on an ignored key only.
+// modifiers: bit 0 Shift, 1 Ctrl, 2 Alt, 3 AltGraph. Returns what the key became, as the page's
+// script reads it: 0 a character, 1 a scan code, 2 a break request (the program's), 3 full screen
+// (the page's), 4 nothing, which the page lets the browser act on.
 EMSCRIPTEN_KEEPALIVE int zorv_key_down(const char* physical, const char* typed, int modifiers, int repeat) {
-  const zorv::web::KeyModifiers keys{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                                     (modifiers & 8) != 0};
-  return static_cast<int>(zorv::web::host().keyDown(physical, typed, keys, repeat != 0));
+  const zorv::KeyModifiers keys{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0};
+  using Kind = zorv::KeyPress::Kind;
+  switch (zorv::web::host().keyDown(physical, typed, keys, repeat != 0)) {
+    case Kind::character: return 0;
+    case Kind::scanCode: return 1;
+    case Kind::breakRequest: return 2;
+    case Kind::toggleFullScreen: return 3;
+    default: return 4;
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE void zorv_new_run() { zorv::web::host().requestNewRun(); }

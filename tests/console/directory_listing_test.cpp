@@ -9,7 +9,7 @@ namespace zorv {
 namespace {
 
 // A directory whose names come in the order given.
-class FixedDirectory : public test::MemoryFileSystem {
+class FixedDirectory : public MemoryFileSystem {
 public:
   explicit FixedDirectory(std::vector<std::string> names) : names_(std::move(names)) {}
   std::vector<std::string> listFiles() override { return names_; }
@@ -25,7 +25,8 @@ std::string rowText(const ScreenState& screen, int row) {
 }
 
 struct Listing {
-  explicit Listing(std::vector<std::string> names) : files(std::move(names)), console(ScreenMode::colourGraphics, host, files) {
+  explicit Listing(std::vector<std::string> names)
+      : files(std::move(names)), console(ScreenMode::colourGraphics, host, files) {
     console.screen.enterTextScreen();
   }
   test::TestHost host;
@@ -46,8 +47,7 @@ TEST(ListDirectory, FourFilesOnOneRow) {
 TEST(ListDirectory, SixToARow) {
   Listing l({"F1", "F2", "F3", "F4", "F5", "F6", "LAST.X"});
   listDirectory(l.console);
-  EXPECT_EQ(rowText(l.console.screen, 1),
-            "F1           F2           F3           F4           F5           F6");
+  EXPECT_EQ(rowText(l.console.screen, 1), "F1           F2           F3           F4           F5           F6");
   EXPECT_EQ(rowText(l.console.screen, 2), "LAST    .X");
   EXPECT_EQ(l.console.screen.textRow(), 3);
   EXPECT_EQ(l.console.screen.textColumn(), 1);
@@ -66,9 +66,7 @@ TEST(ListDirectory, NoFileEndsBeforeAnythingIsWritten) {
   try {
     listDirectory(l.console);
     FAIL() << "no failure";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.code, ErrorCode::fileNotFound);
-  }
+  } catch (const FatalError& e) { EXPECT_EQ(e.code, ErrorCode::fileNotFound); }
   EXPECT_EQ(l.console.screen.textRow(), 1);
   EXPECT_EQ(l.console.screen.textColumn(), 1);
 }

@@ -37,21 +37,21 @@ constexpr int notReady = ErrorCode::diskNotReady;
 
 INSTANTIATE_TEST_SUITE_P(
     TypedNames, FileNameRule,
-    ::testing::Values(
-        NameCase{"SHAPE1", "SHAPE1"}, NameCase{"shape1.shp", "shape1.shp"}, NameCase{"CUBE.SHP", "CUBE.SHP"},
-        NameCase{"LONGFILENAME.TXT", "LONGFILE.NAM"}, NameCase{"ABCDEFGHIJ", "ABCDEFGH.IJ"},
-        NameCase{"ABCDEFGH.TXT", "ABCDEFGH.TXT"}, NameCase{"ABCDEFGH.", "ABCDEFGH"}, NameCase{"NAME.", "NAME"},
-        NameCase{"AB.CDE.F", "AB.CDE"}, NameCase{"AB.CDEFG", "AB.CDE"}, NameCase{"A B.C D", "A B.C D"},
-        NameCase{"ABC     .X", "ABC.X"}, NameCase{"ABCDEFGHIJK\x01/", "ABCDEFGH.IJK"},
-        NameCase{"C:CUBE", "CUBE"}, NameCase{"c:cube", "cube"}, NameCase{"@:CUBE", "CUBE"},
-        NameCase{"C:A:B", "A:B"},
-        NameCase{"ABCDEFGHI.TXT", nullptr, bad}, NameCase{".TXT", nullptr, bad}, NameCase{"AB.C.D", nullptr, bad},
-        NameCase{"AB..", nullptr, bad}, NameCase{"", nullptr, bad}, NameCase{"A\x01", nullptr, bad},
-        NameCase{"A\tB", nullptr, bad}, NameCase{"A/B", nullptr, bad}, NameCase{"A\\B", nullptr, bad},
-        NameCase{"../X", nullptr, bad}, NameCase{"XY:X", nullptr, bad}, NameCase{":X", nullptr, bad},
-        NameCase{"Z:X", nullptr, bad}, NameCase{"z:x", nullptr, bad}, NameCase{"1:X", nullptr, bad},
-        NameCase{"C:", nullptr, bad}, NameCase{"   ", nullptr, bad}, NameCase{"B:ABCDEFGHI.X", nullptr, bad},
-        NameCase{"B:X", nullptr, notReady}, NameCase{"a:x", nullptr, notReady}, NameCase{"Y:X", nullptr, notReady}));
+    ::testing::Values(NameCase{"SHAPE1", "SHAPE1"}, NameCase{"shape1.shp", "shape1.shp"},
+                      NameCase{"CUBE.SHP", "CUBE.SHP"}, NameCase{"LONGFILENAME.TXT", "LONGFILE.NAM"},
+                      NameCase{"ABCDEFGHIJ", "ABCDEFGH.IJ"}, NameCase{"ABCDEFGH.TXT", "ABCDEFGH.TXT"},
+                      NameCase{"ABCDEFGH.", "ABCDEFGH"}, NameCase{"NAME.", "NAME"}, NameCase{"AB.CDE.F", "AB.CDE"},
+                      NameCase{"AB.CDEFG", "AB.CDE"}, NameCase{"A B.C D", "A B.C D"}, NameCase{"ABC     .X", "ABC.X"},
+                      NameCase{"ABCDEFGHIJK\x01/", "ABCDEFGH.IJK"}, NameCase{"C:CUBE", "CUBE"},
+                      NameCase{"c:cube", "cube"}, NameCase{"@:CUBE", "CUBE"}, NameCase{"C:A:B", "A:B"},
+                      NameCase{"ABCDEFGHI.TXT", nullptr, bad}, NameCase{".TXT", nullptr, bad},
+                      NameCase{"AB.C.D", nullptr, bad}, NameCase{"AB..", nullptr, bad}, NameCase{"", nullptr, bad},
+                      NameCase{"A\x01", nullptr, bad}, NameCase{"A\tB", nullptr, bad}, NameCase{"A/B", nullptr, bad},
+                      NameCase{"A\\B", nullptr, bad}, NameCase{"../X", nullptr, bad}, NameCase{"XY:X", nullptr, bad},
+                      NameCase{":X", nullptr, bad}, NameCase{"Z:X", nullptr, bad}, NameCase{"z:x", nullptr, bad},
+                      NameCase{"1:X", nullptr, bad}, NameCase{"C:", nullptr, bad}, NameCase{"   ", nullptr, bad},
+                      NameCase{"B:ABCDEFGHI.X", nullptr, bad}, NameCase{"B:X", nullptr, notReady},
+                      NameCase{"a:x", nullptr, notReady}, NameCase{"Y:X", nullptr, notReady}));
 
 }  // namespace
 }  // namespace zorv

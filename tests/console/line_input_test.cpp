@@ -22,7 +22,7 @@ const std::string left = scan(75), right = scan(77), end = scan(79), ctrlEnd = s
 // Records the cursor shape each time the editor waits for a key.
 class ShapeRecordingHost : public test::TestHost {
 public:
-  void waitForKey(const ScreenState& screen) override { shapes.push_back(screen.cursorShape()); }
+  void waitForKey(const ScreenState& shown) override { shapes.push_back(shown.cursorShape()); }
   void tone(int hertz, int milliseconds) override {
     TestHost::tone(hertz, milliseconds);
     if (screen != nullptr) shapesDuringTones.push_back(screen->cursorShape());
@@ -51,7 +51,7 @@ struct LineInput {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   ShapeRecordingHost host;
-  test::MemoryFileSystem files;
+  MemoryFileSystem files;
   Console console;
 };
 
@@ -74,28 +74,37 @@ TEST_P(ReadLineEdits, ReturnTheItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     EditingKeys, ReadLineEdits,
-    ::testing::Values(
-        EditCase{"Plain", {"SHAPE1\r"}, "SHAPE1"}, EditCase{"Blanks", {"  SHAPE1  \r"}, "SHAPE1"},
-        EditCase{"Empty", {"\r"}, ""}, EditCase{"LowerCase", {"shape1\r"}, "shape1"},
-        EditCase{"Quoted", {"\"A,B\"\r"}, "A,B"}, EditCase{"QuotedKeepsBlanks", {"  \" X \"  \r"}, " X "},
-        EditCase{"QuoteNotClosed", {"\"A B  \r"}, "A B  "},
-        EditCase{"Insert", {"ABC", left, left, insert, "X\r"}, "AXBC"},
-        EditCase{"Overwrite", {"ABC", left, left, "X\r"}, "AXC"}, EditCase{"Esc", {"ABC\x1b" "D\r"}, "D"},
-        EditCase{"Backspace", {"ABC\b\bX\r"}, "AX"}, EditCase{"BackspaceAtStart", {"\bA\r"}, "A"},
-        EditCase{"Delete", {"ABC", left, left, del, "\r"}, "AC"}, EditCase{"DeleteAtEnd", {"AB", del, "\r"}, "AB"},
-        EditCase{"CtrlEnd", {"ABCD", left, left, ctrlEnd, "\r"}, "AB"},
-        EditCase{"CtrlE", {"ABCD", left, left, left, "\x05\r"}, "A"},
-        EditCase{"End", {"ABC", left, left, end, "D\r"}, "ABCD"},
-        EditCase{"CtrlN", {"ABC", left, left, "\x0e" "D\r"}, "ABCD"},
-        EditCase{"LeftEndsInsert", {"ABC", left, insert, left, "X\r"}, "AXC"},
-        EditCase{"CtrlRTogglesInsert", {"ABC", left, left, "\x12X\x12Y\r"}, "AXYC"},
-        EditCase{"RightStopsAtEnd", {"AB", left, left, right, right, right, "C\r"}, "ABC"},
-        EditCase{"EnterInMidLine", {"ABC", left, left, "\r"}, "ABC"},
-        EditCase{"Tab", {"A\tB\r"}, "A   B"},
-        EditCase{"CtrlPageDownEntersCodeOne", {"A", ctrlPageDown, "\r"}, "A\x01"},
-        EditCase{"KeysThatOnlyWarn", {"A", home, up, f1, ctrlLeft, altEnter, pageUp, "\x0b\x0c\x1e\x1f\x02\x06\nB\r"},
-                 "AB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(EditCase{"Plain", {"SHAPE1\r"}, "SHAPE1"}, EditCase{"Blanks", {"  SHAPE1  \r"}, "SHAPE1"},
+                      EditCase{"Empty", {"\r"}, ""}, EditCase{"LowerCase", {"shape1\r"}, "shape1"},
+                      EditCase{"Quoted", {"\"A,B\"\r"}, "A,B"}, EditCase{"QuotedKeepsBlanks", {"  \" X \"  \r"}, " X "},
+                      EditCase{"QuoteNotClosed", {"\"A B  \r"}, "A B  "},
+                      EditCase{"Insert", {"ABC", left, left, insert, "X\r"}, "AXBC"},
+                      EditCase{"Overwrite", {"ABC", left, left, "X\r"}, "AXC"},
+                      EditCase{"Esc",
+                               {"ABC\x1b"
+                                "D\r"},
+                               "D"},
+                      EditCase{"Backspace", {"ABC\b\bX\r"}, "AX"}, EditCase{"BackspaceAtStart", {"\bA\r"}, "A"},
+                      EditCase{"Delete", {"ABC", left, left, del, "\r"}, "AC"},
+                      EditCase{"DeleteAtEnd", {"AB", del, "\r"}, "AB"},
+                      EditCase{"CtrlEnd", {"ABCD", left, left, ctrlEnd, "\r"}, "AB"},
+                      EditCase{"CtrlE", {"ABCD", left, left, left, "\x05\r"}, "A"},
+                      EditCase{"End", {"ABC", left, left, end, "D\r"}, "ABCD"},
+                      EditCase{"CtrlN",
+                               {"ABC", left, left,
+                                "\x0e"
+                                "D\r"},
+                               "ABCD"},
+                      EditCase{"LeftEndsInsert", {"ABC", left, insert, left, "X\r"}, "AXC"},
+                      EditCase{"CtrlRTogglesInsert", {"ABC", left, left, "\x12X\x12Y\r"}, "AXYC"},
+                      EditCase{"RightStopsAtEnd", {"AB", left, left, right, right, right, "C\r"}, "ABC"},
+                      EditCase{"EnterInMidLine", {"ABC", left, left, "\r"}, "ABC"},
+                      EditCase{"Tab", {"A\tB\r"}, "A   B"},
+                      EditCase{"CtrlPageDownEntersCodeOne", {"A", ctrlPageDown, "\r"}, "A\x01"},
+                      EditCase{"KeysThatOnlyWarn",
+                               {"A", home, up, f1, ctrlLeft, altEnter, pageUp, "\x0b\x0c\x1e\x1f\x02\x06\nB\r"},
+                               "AB"}),
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST(ReadLine, ShowsPromptAndTextThenEndsTheLine) {
   LineInput in;
@@ -119,7 +128,10 @@ TEST(ReadLine, MoreThanOneItemIsAskedAgain) {
 
 TEST(ReadLine, EditsShowOnTheScreen) {
   LineInput in;
-  in.type({"ABCD", left, left, insert, "X", left, left, "\b", end, "\x1b" "QR", left, ctrlEnd, "\r"});
+  in.type({"ABCD", left, left, insert, "X", left, left, "\b", end,
+           "\x1b"
+           "QR",
+           left, ctrlEnd, "\r"});
   EXPECT_EQ(in.read(), "Q");
   EXPECT_EQ(in.row(1), "File Name? Q");
 }
@@ -130,9 +142,9 @@ TEST(ReadLine, TheLineHoldsAtMost255Characters) {
   const std::string text = in.read();
   EXPECT_EQ(text, std::string(255, 'A'));
   EXPECT_EQ(in.console.warningSounds, 2);
-  ASSERT_EQ(in.host.tones.size(), 4u);
-  EXPECT_EQ(in.host.tones[0].hertz, 1000);
-  EXPECT_EQ(in.host.tones[1].hertz, 500);
+  ASSERT_EQ(in.host.tones().size(), 4u);
+  EXPECT_EQ(in.host.tones()[0].hertz, 1000);
+  EXPECT_EQ(in.host.tones()[1].hertz, 500);
   // 11 + 255 characters fill rows 1 to 3 and 26 places of row 4.
   EXPECT_EQ(in.row(4), std::string(26, 'A'));
   EXPECT_EQ(in.console.screen.textRow(), 5);
@@ -206,7 +218,9 @@ TEST(ReadLine, LongLineWrapsAndEditingFollowsIt) {
 TEST(ReadLine, LineAtTheBottomScrollsAndStaysEditable) {
   LineInput in;
   in.console.screen.moveTextCursor(24, 1);
-  in.type({std::string(75, 'A'), "\x1b" "Q\r"});
+  in.type({std::string(75, 'A'),
+           "\x1b"
+           "Q\r"});
   EXPECT_EQ(in.read(), "Q");
   EXPECT_EQ(in.row(23), "File Name? Q");
   EXPECT_EQ(in.row(24), "");

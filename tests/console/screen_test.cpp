@@ -56,9 +56,7 @@ void expectIllegalFunctionCall(const std::function<void()>& call) {
   try {
     call();
     ADD_FAILURE() << "no error";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code, ErrorCode::illegalFunctionCall);
-  }
+  } catch (const FatalError& error) { EXPECT_EQ(error.code, ErrorCode::illegalFunctionCall); }
 }
 
 // A picture of every pixel, to compare screens before and after.
@@ -108,8 +106,8 @@ TEST(ScreenModes, EnterGraphicsScreenPerBuild) {
     int columns;
     int centreX;
   };
-  for (const Case& c : {Case{ScreenMode::colourGraphics, 320, 40, 160},
-                        Case{ScreenMode::highResolutionGraphics, 640, 80, 320}}) {
+  for (const Case& c :
+       {Case{ScreenMode::colourGraphics, 320, 40, 160}, Case{ScreenMode::highResolutionGraphics, 640, 80, 320}}) {
     auto screen = std::make_unique<ScreenState>(c.mode);
     screen->writeText("abc");
     screen->enterGraphicsScreen(0);
@@ -187,12 +185,12 @@ TEST(ScreenPixels, StoredColourValues) {
     int stored;
   };
   const Case cases[] = {
-      {ScreenMode::colourGraphics, 0, 0},         {ScreenMode::colourGraphics, 1, 1},
-      {ScreenMode::colourGraphics, 2, 2},         {ScreenMode::colourGraphics, 3, 3},
-      {ScreenMode::colourGraphics, -1, 3},        {ScreenMode::colourGraphics, 5, 1},
-      {ScreenMode::colourGraphics, 6, 2},         {ScreenMode::colourGraphics, -2, 2},
-      {ScreenMode::highResolutionGraphics, 0, 0}, {ScreenMode::highResolutionGraphics, 1, 1},
-      {ScreenMode::highResolutionGraphics, 2, 0}, {ScreenMode::highResolutionGraphics, 3, 1},
+      {ScreenMode::colourGraphics, 0, 0},          {ScreenMode::colourGraphics, 1, 1},
+      {ScreenMode::colourGraphics, 2, 2},          {ScreenMode::colourGraphics, 3, 3},
+      {ScreenMode::colourGraphics, -1, 3},         {ScreenMode::colourGraphics, 5, 1},
+      {ScreenMode::colourGraphics, 6, 2},          {ScreenMode::colourGraphics, -2, 2},
+      {ScreenMode::highResolutionGraphics, 0, 0},  {ScreenMode::highResolutionGraphics, 1, 1},
+      {ScreenMode::highResolutionGraphics, 2, 0},  {ScreenMode::highResolutionGraphics, 3, 1},
       {ScreenMode::highResolutionGraphics, -1, 1}, {ScreenMode::highResolutionGraphics, 4, 0},
   };
   for (const Case& c : cases) {
@@ -266,10 +264,8 @@ struct ClampCase {
 
 TEST(ScreenLines, ClampingEachCoordinateOnItsOwn) {
   const ClampCase cases[] = {
-      {-50, 100, 50, 100, {0, 100}, {50, 100}},
-      {-100, -100, -10, 300, {0, 0}, {0, 199}},
-      {400, 300, 400, 300, {319, 199}, {319, 199}},
-      {-32768, -32768, 32767, -5, {0, 0}, {319, 0}},
+      {-50, 100, 50, 100, {0, 100}, {50, 100}},          {-100, -100, -10, 300, {0, 0}, {0, 199}},
+      {400, 300, 400, 300, {319, 199}, {319, 199}},      {-32768, -32768, 32767, -5, {0, 0}, {319, 0}},
       {500, -32768, 32767, 32767, {319, 0}, {319, 199}},
   };
   for (const ClampCase& c : cases) {
@@ -301,8 +297,8 @@ TEST(ScreenLines, PixelSetDependsOnDirection) {
   for (const Case& c : cases) {
     auto screen = hiResScreen();
     screen->drawLine(c.from.first, c.from.second, c.to.first, c.to.second, 1);
-    EXPECT_EQ(litPixels(*screen), c.pixels) << c.from.first << "," << c.from.second << " -> " << c.to.first << ","
-                                            << c.to.second;
+    EXPECT_EQ(litPixels(*screen), c.pixels)
+        << c.from.first << "," << c.from.second << " -> " << c.to.first << "," << c.to.second;
   }
 }
 
@@ -376,7 +372,7 @@ TEST(ScreenText, ColourScreenScrollsAtTheEndOfRow24) {
       EXPECT_EQ(picture(*screen), before);
     } else {
       EXPECT_EQ(screen->textColumn(), 1);
-      EXPECT_EQ(screen->readPixel(0, 0), 1);   // row 2 moved up by 8 pixel rows
+      EXPECT_EQ(screen->readPixel(0, 0), 1);  // row 2 moved up by 8 pixel rows
       EXPECT_EQ(screen->readPixel(0, 8), 0);
       EXPECT_EQ(screen->readPixel(5, 199), 2);  // row 25 never scrolls
     }
@@ -515,8 +511,7 @@ TEST(ScreenRobustness, RandomOperationsStayInBounds) {
         case 5:
           try {
             screen->moveTextCursor(pick(random) < 4 ? anyInt(random) : 24, pick(random) < 4 ? anyInt(random) : 1);
-          } catch (const FatalError&) {
-          }
+          } catch (const FatalError&) {}
           break;
         default: screen->writeLine("x"); break;
       }

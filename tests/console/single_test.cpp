@@ -25,9 +25,7 @@ Single apply(Single a, char op, Single b) {
 int failureCode(const std::function<void()>& action) {
   try {
     action();
-  } catch (const FatalError& e) {
-    return e.code;
-  }
+  } catch (const FatalError& e) { return e.code; }
   return 0;
 }
 
@@ -161,9 +159,9 @@ TEST(Single, KeepsTwentyFourBitsDownToTheSmallest) {
   }
   // A conversion rounds to 24 bits before it tests the range.
   EXPECT_EQ(Single::fromDouble(0x1.0000010000001p-128).value(), 0x1.000002p-128);
-  EXPECT_EQ(Single::fromDouble(0x1.000001p-128).value(), 0x1p-128);        // a tie, to even
-  EXPECT_EQ(Single::fromDouble(0x1.ffffffp-129).value(), 0x1p-128);        // a tie, up into the range
-  EXPECT_TRUE(Single::fromDouble(0x1.fffffefp-129).isZero());              // below the tie: 2^-128 - 2^-152
+  EXPECT_EQ(Single::fromDouble(0x1.000001p-128).value(), 0x1p-128);  // a tie, to even
+  EXPECT_EQ(Single::fromDouble(0x1.ffffffp-129).value(), 0x1p-128);  // a tie, up into the range
+  EXPECT_TRUE(Single::fromDouble(0x1.fffffefp-129).isZero());        // below the tie: 2^-128 - 2^-152
   EXPECT_TRUE(Single::fromDouble(0x1.fffffep-129).isZero());
   // -1E-38 as the high-resolution build reads it, doubled: 24 bits, where an IEEE single has 22.
   EXPECT_EQ((Single::fromDouble(-0x1.b38fbap-127) * Single(2)).value(), -2.0000000102211272E-38);

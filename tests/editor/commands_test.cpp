@@ -28,7 +28,7 @@ TEST_F(Commands, SetPointTwiceRecordsTwoEqualEntries) {
   setPoint(console(), state());
   setPoint(console(), state());
   EXPECT_EQ(state().nextSlot.value(), 3.0f);
-  for (int i : {1, 2}) {
+  for (std::size_t i : {1u, 2u}) {
     EXPECT_EQ(state().points[i].code.value(), 0.0f);
     EXPECT_EQ(state().points[i].x.value(), 5.0f);
   }
@@ -59,9 +59,9 @@ TEST_F(Commands, FullListChangesNothingAndWarns) {
   EXPECT_EQ(state().penX.value(), 3.0f);
   EXPECT_EQ(screen().pixelAt(50, 50), 0);
   EXPECT_EQ(console().warningSounds, 2);
-  ASSERT_EQ(run.host().tones.size(), 4u);
-  EXPECT_EQ(run.host().tones[0].hertz, 1000);
-  EXPECT_EQ(run.host().tones[1].hertz, 500);
+  ASSERT_EQ(run.host().tones().size(), 4u);
+  EXPECT_EQ(run.host().tones()[0].hertz, 1000);
+  EXPECT_EQ(run.host().tones()[1].hertz, 500);
 }
 
 TEST_F(Commands, ADamagedNextSlotNeverReachesOutsideTheList) {
@@ -97,14 +97,14 @@ TEST_F(Commands, ClearKeepsEverythingButNextSlot) {
 }
 
 TEST_F(Commands, VisitCyclesThroughTheFigure) {
-  for (int i = 1; i <= 3; ++i) state().points[i].x = Single(i * 10);
+  for (int i = 1; i <= 3; ++i) state().points[static_cast<std::size_t>(i)].x = Single(i * 10);
   state().nextSlot = Single(4);
-  std::vector<float> visited;
+  std::vector<double> visited;
   for (int i = 0; i < 5; ++i) {
     visitNextPoint(state());
     visited.push_back(state().cursorX.value());
   }
-  EXPECT_EQ(visited, (std::vector<float>{10, 20, 30, 10, 20}));
+  EXPECT_EQ(visited, (std::vector<double>{10, 20, 30, 10, 20}));
 }
 
 TEST_F(Commands, VisitFromASlotOutsideTheListTouchesNothing) {
@@ -122,8 +122,10 @@ TEST_F(Commands, RateAndDistanceLimits) {
     float from, to;
   };
   const Case cases[] = {
-      {raiseMoveRate, &DrawingState::moveRate, 10, 11}, {raiseMoveRate, &DrawingState::moveRate, 20, 20},
-      {lowerMoveRate, &DrawingState::moveRate, 2, 1},   {lowerMoveRate, &DrawingState::moveRate, 1, 1},
+      {raiseMoveRate, &DrawingState::moveRate, 10, 11},
+      {raiseMoveRate, &DrawingState::moveRate, 20, 20},
+      {lowerMoveRate, &DrawingState::moveRate, 2, 1},
+      {lowerMoveRate, &DrawingState::moveRate, 1, 1},
       {lessenViewDistance, &DrawingState::viewDistance, 5000, 4000},
       {lessenViewDistance, &DrawingState::viewDistance, 1000, 1000},
       {increaseViewDistance, &DrawingState::viewDistance, 9000, 10000},

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/font.h"
-#include "model/drawing_state.h"
 #include "editor/program.h"
+#include "model/drawing_state.h"
 #include "model/variant_profile.h"
 #include "support/test_host.h"
 
@@ -19,7 +19,10 @@ struct EditorRun {
   ScreenState& screen() { return tc->console.screen; }
   Console& console() { return tc->console; }
 
-  EditorRun& keys(const std::string& characters) { host().keys(characters); return *this; }
+  EditorRun& keys(const std::string& characters) {
+    host().keys(characters);
+    return *this;
+  }
   EditorRun& repeat(const std::string& keyText, int times) {
     for (int i = 0; i < times; ++i) host().key(keyText);
     return *this;

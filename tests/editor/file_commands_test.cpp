@@ -7,13 +7,11 @@
 #include <string>
 
 #include "console/errors.h"
-#include "support/faulty_file_system.h"
 #include "support/test_host.h"
 
 namespace zorv {
 namespace {
 
-using test::FaultyFileSystem;
 using test::TestHost;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -43,14 +41,12 @@ struct Fixture {
   int run(void (*command)(Console&, DrawingState&, const VariantProfile&)) {
     try {
       command(console, state, profile);
-    } catch (const FatalError& e) {
-      return e.code;
-    }
+    } catch (const FatalError& e) { return e.code; }
     return 0;
   }
   const VariantProfile& profile;
   TestHost host;
-  FaultyFileSystem files;
+  MemoryFileSystem files;
   Console console;
   DrawingState state;
 };
@@ -156,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, FileCommandDeclined,
                          ::testing::Values(DeclineCase{"LowerCaseY", "y", false}, DeclineCase{"N", "N", true},
                                            DeclineCase{"ArrowKey", test::scan(72), true},
                                            DeclineCase{"Enter", "\r", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& each) { return std::string(each.param.name); });
 
 TEST(FileCommand, WaitsThroughIdlePollsForTheAnswer) {
   Fixture f(colourProfile);
@@ -172,7 +168,7 @@ struct FailureCase {
   bool read;
   std::string typed;
   int expected;
-  void (*arrange)(FaultyFileSystem&);
+  void (*arrange)(MemoryFileSystem&);
 };
 
 // Cases show by name in the test list.
@@ -195,31 +191,30 @@ TEST_P(FileCommandFailure, EndsWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FileCommandFailure,
-    ::testing::Values(
-        FailureCase{"BadName", false, "ABCDEFGHI.TXT", ErrorCode::badFileNumber, nullptr},
-        FailureCase{"BadDrive", false, "XY:OLD.SHP", ErrorCode::badFileNumber, nullptr},
-        FailureCase{"DriveNotReady", false, "B:OLD.SHP", ErrorCode::diskNotReady, nullptr},
-        FailureCase{"NoSuchFile", true, "NEW.SHP", ErrorCode::fileNotFound, nullptr},
-        FailureCase{"CannotCreate", false, "OLD.SHP", ErrorCode::tooManyFiles,
-                    [](FaultyFileSystem& fs) { fs.createFault = ErrorCode::tooManyFiles; }},
-        FailureCase{"DiskFull", false, "OLD.SHP", ErrorCode::diskFull,
-                    [](FaultyFileSystem& fs) {
-                      fs.writeFault = ErrorCode::diskFull;
-                      fs.writesBeforeFault = 2;
-                    }},
-        FailureCase{"BlockWrite", false, "OLD.SHP", ErrorCode::deviceIoError,
-                    [](FaultyFileSystem& fs) { fs.writeFault = ErrorCode::deviceIoError; }},
-        FailureCase{"WriteProtect", false, "OLD.SHP", ErrorCode::diskWriteProtect,
-                    [](FaultyFileSystem& fs) { fs.createFault = ErrorCode::diskWriteProtect; }},
-        FailureCase{"FlushFails", false, "OLD.SHP", ErrorCode::diskFull,
-                    [](FaultyFileSystem& fs) { fs.commitFault = ErrorCode::diskFull; }},
-        FailureCase{"MediaError", true, "OLD.SHP", ErrorCode::diskMediaError,
-                    [](FaultyFileSystem& fs) { fs.openFault = ErrorCode::diskMediaError; }},
-        FailureCase{"InputPastEnd", true, "BAD", ErrorCode::inputPastEnd,
-                    [](FaultyFileSystem& fs) { fs.files["BAD"] = bytesOf(" 2 \r\n 0 0 0 0 \r\n\x1a"); }},
-        FailureCase{"Overflow", true, "BAD", ErrorCode::overflow,
-                    [](FaultyFileSystem& fs) { fs.files["BAD"] = bytesOf(" 1E39 \r\n"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(FailureCase{"BadName", false, "ABCDEFGHI.TXT", ErrorCode::badFileNumber, nullptr},
+                      FailureCase{"BadDrive", false, "XY:OLD.SHP", ErrorCode::badFileNumber, nullptr},
+                      FailureCase{"DriveNotReady", false, "B:OLD.SHP", ErrorCode::diskNotReady, nullptr},
+                      FailureCase{"NoSuchFile", true, "NEW.SHP", ErrorCode::fileNotFound, nullptr},
+                      FailureCase{"CannotCreate", false, "OLD.SHP", ErrorCode::tooManyFiles,
+                                  [](MemoryFileSystem& fs) { fs.createFault = ErrorCode::tooManyFiles; }},
+                      FailureCase{"DiskFull", false, "OLD.SHP", ErrorCode::diskFull,
+                                  [](MemoryFileSystem& fs) {
+                                    fs.writeFault = ErrorCode::diskFull;
+                                    fs.writesBeforeFault = 2;
+                                  }},
+                      FailureCase{"BlockWrite", false, "OLD.SHP", ErrorCode::deviceIoError,
+                                  [](MemoryFileSystem& fs) { fs.writeFault = ErrorCode::deviceIoError; }},
+                      FailureCase{"WriteProtect", false, "OLD.SHP", ErrorCode::diskWriteProtect,
+                                  [](MemoryFileSystem& fs) { fs.createFault = ErrorCode::diskWriteProtect; }},
+                      FailureCase{"FlushFails", false, "OLD.SHP", ErrorCode::diskFull,
+                                  [](MemoryFileSystem& fs) { fs.commitFault = ErrorCode::diskFull; }},
+                      FailureCase{"MediaError", true, "OLD.SHP", ErrorCode::diskMediaError,
+                                  [](MemoryFileSystem& fs) { fs.openFault = ErrorCode::diskMediaError; }},
+                      FailureCase{"InputPastEnd", true, "BAD", ErrorCode::inputPastEnd,
+                                  [](MemoryFileSystem& fs) { fs.files["BAD"] = bytesOf(" 2 \r\n 0 0 0 0 \r\n\x1a"); }},
+                      FailureCase{"Overflow", true, "BAD", ErrorCode::overflow,
+                                  [](MemoryFileSystem& fs) { fs.files["BAD"] = bytesOf(" 1E39 \r\n"); }}),
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST(FileCommand, FailureMessageGoesToTheTextScreenOfTheDialogue) {
   Fixture f(colourProfile);

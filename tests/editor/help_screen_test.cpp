@@ -22,7 +22,7 @@ class HelpScreen : public ::testing::TestWithParam<HelpCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, HelpScreen,
                          ::testing::Values(HelpCase{&colourProfile, 23, 19}, HelpCase{&highResolutionProfile, 22, 18}),
-                         [](const auto& info) { return std::string(info.param.profile->buildName); });
+                         [](const auto& each) { return std::string(each.param.profile->buildName); });
 
 TEST_P(HelpScreen, LinesInOrderWithTheirColumns) {
   const HelpCase& c = GetParam();

@@ -102,10 +102,16 @@ TEST(ExtendedKeyTable, MovesTheCursorByTheRateInOrder) {
   };
   using A = CursorAxis;
   const Case cases[] = {
-      {72, {{A::y, -1}}}, {75, {{A::x, -1}}}, {80, {{A::y, +1}}}, {77, {{A::x, +1}}},
-      {71, {{A::x, -1}, {A::y, -1}}}, {79, {{A::x, -1}, {A::y, +1}}},
-      {73, {{A::x, +1}, {A::y, -1}}}, {81, {{A::x, +1}, {A::y, +1}}},
-      {82, {{A::z, +1}}}, {83, {{A::z, -1}}},
+      {72, {{A::y, -1}}},
+      {75, {{A::x, -1}}},
+      {80, {{A::y, +1}}},
+      {77, {{A::x, +1}}},
+      {71, {{A::x, -1}, {A::y, -1}}},
+      {79, {{A::x, -1}, {A::y, +1}}},
+      {73, {{A::x, +1}, {A::y, -1}}},
+      {81, {{A::x, +1}, {A::y, +1}}},
+      {82, {{A::z, +1}}},
+      {83, {{A::z, -1}}},
   };
   for (const Case& c : cases) {
     const ExtendedKeyEntry* e = findExtendedKey(c.scanCode);

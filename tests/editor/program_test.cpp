@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "console/errors.h"
 #include "console/rounding.h"
 #include "editor_run.h"
@@ -20,14 +25,14 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, BothBuilds, ::testing::Values(&colourProfile, &highResolutionProfile),
-                         [](const auto& info) { return std::string(info.param->buildName); });
+                         [](const auto& each) { return std::string(each.param->buildName); });
 
 TEST_P(BothBuilds, StartsWithTheStartValuesAndShowsThem) {
   EditorRun r(profile());
   r.keys(" ");
   const RunResult result = r.run();
   EXPECT_EQ(result.kind, RunEndKind::running);
-  EXPECT_EQ(r.host().runEndedCalls, 1);
+  EXPECT_EQ(r.host().runEndedCalls(), 1);
   EXPECT_EQ(r.screen().mode(), profile().graphicsMode);
   EXPECT_EQ(r.state.nextSlot.value(), 1.0f);
   EXPECT_EQ(r.state.viewDistance.value(), 5000.0f);
@@ -46,9 +51,17 @@ TEST_P(BothBuilds, MovementKeysChangeTheCursorByTheMoveRate) {
     float x, y, z;
   };
   const Case cases[] = {
-      {{up}, 0, -10, 0},     {{down}, 0, 10, 0},     {{left}, -10, 0, 0},   {{right}, 10, 0, 0},
-      {{home}, -10, -10, 0}, {{end}, -10, 10, 0},    {{pgUp}, 10, -10, 0},  {{pgDn}, 10, 10, 0},
-      {{ins}, 0, 0, 10},     {{del}, 0, 0, -10},     {{"+", right}, 11, 0, 0},
+      {{up}, 0, -10, 0},
+      {{down}, 0, 10, 0},
+      {{left}, -10, 0, 0},
+      {{right}, 10, 0, 0},
+      {{home}, -10, -10, 0},
+      {{end}, -10, 10, 0},
+      {{pgUp}, 10, -10, 0},
+      {{pgDn}, 10, 10, 0},
+      {{ins}, 0, 0, 10},
+      {{del}, 0, 0, -10},
+      {{"+", right}, 11, 0, 0},
       {{"-", "-", up}, 0, -8, 0},
       {{scan(59), "H", "s", "\t"}, 0, 0, 0},  // F1, a character with code 72, lower case, Tab
   };
@@ -122,6 +135,51 @@ TEST_P(BothBuilds, LineOnAFreshStartRunsFromTheTopLeftCorner) {
   EXPECT_EQ(r.screen().pixelAt(0, 0), 1);
   EXPECT_EQ(r.state.penX, profile().centreX);
   EXPECT_EQ(r.state.penY.value(), 100.0f);
+}
+
+// The pixels of a line whose slope is uneven depend on its direction, and the redraw draws each
+// line from the entry before it: only a line key that draws from the pen to the cursor gives
+// the same picture live and after "|". The expected pixels, as steps from the pen, follow the
+// line rule by hand.
+TEST_P(BothBuilds, LineKeyDrawsFromThePenToTheCursorLiveAndRedrawn) {
+  using Offset = std::pair<int, int>;  // x, y
+  struct Case {
+    Offset slope;
+    std::vector<Offset> pixels;
+  };
+  const Case cases[] = {
+      {{2, 1}, {{0, 0}, {1, 1}, {2, 1}}},    {{4, 1}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+      {{1, 2}, {{0, 0}, {1, 1}, {1, 2}}},    {{-2, -1}, {{0, 0}, {-1, -1}, {-2, -1}}},
+      {{-1, 2}, {{0, 0}, {-1, 1}, {-1, 2}}},
+  };
+  // The vertical scale of the high-resolution build halves every step down on the screen.
+  const int stepsPerRow = profile().verticalScale ? 2 : 1;
+  const int cx = roundToInt(profile().centreX);
+  for (const Case& c : cases) {
+    for (const bool redrawn : {false, true}) {
+      const auto [dx, dy] = c.slope;
+      SCOPED_TRACE(testing::Message() << "slope " << dx << "," << dy << (redrawn ? " after |" : ""));
+      EditorRun r(profile());
+      r.keys(" " + std::string(9, '-') + "S");
+      r.repeat(dx > 0 ? right : left, std::abs(dx));
+      r.repeat(dy > 0 ? down : up, std::abs(dy) * stepsPerRow);
+      r.keys(std::string(1, lineKey()) + (redrawn ? "|" : ""));
+      r.run();
+      // The picture under the cursor, which stands on the line's end.
+      const Offset cursor{roundToInt(r.state.screenX), roundToInt(r.state.screenY)};
+      std::vector<Offset> drawn;
+      for (int y = 0; y < 184; ++y)
+        for (int x = 0; x < r.screen().width(); ++x) {
+          const bool underCursor = Offset{x, y} == cursor;
+          if ((underCursor ? roundToInt(r.state.savedPixel) : r.screen().pixelAt(x, y)) != 0)
+            drawn.push_back({x - cx, y - 100});
+        }
+      std::sort(drawn.begin(), drawn.end());
+      std::vector<Offset> expected = c.pixels;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(drawn, expected);
+    }
+  }
 }
 
 TEST(ColourBuild, LineKeysRecordTheirStrokeCodes) {
@@ -377,10 +435,15 @@ TEST(FatalStops, DivisionByZeroOnTheDrawingScreen) {
   EXPECT_EQ(result.kind, RunEndKind::error);
   EXPECT_EQ(result.endStatus, 3);
   EXPECT_EQ(result.errorCode, ErrorCode::divisionByZero);
-  EXPECT_EQ(r.host().runEndedCalls, 1);
+  EXPECT_EQ(r.host().runEndedCalls(), 1);
   EXPECT_EQ(r.screen().mode(), ScreenMode::colourGraphics);
   EXPECT_EQ(r.state.cursorZ.value(), -5000.0f);
   expectMessageBetweenEmptyRows(r, "Division by zero");
+  // The hosts show the stop's line from the result alone: it is the line on the screen.
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row) shown = shown || trimRight(r.graphicsRow(row)) == result.message;
+  EXPECT_TRUE(shown && result.message.starts_with("Division by zero at address ")) << result.message;
+  EXPECT_EQ(r.host().result().message, result.message);
 }
 
 TEST(FatalStops, OverflowWhenTheProjectionLeavesTheIntegerRange) {

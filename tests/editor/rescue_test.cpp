@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "console/errors.h"
 #include "editor_run.h"
-#include "support/faulty_file_system.h"
 
 namespace zorv::test {
 namespace {
@@ -48,32 +49,49 @@ TEST(RescueFile, FatalStopSavesTheFigureAndSaysWhere) {
   EXPECT_EQ(rowAfterMessage(r, "Division by zero at address "), "Figure saved in RESCUE00.SHP");
 }
 
-TEST(RescueFile, TakesTheFirstFreeNameAndReplacesNothing) {
-  EditorRun r(highResolutionProfile);
-  r.tc->files.files["RESCUE00.SHP"] = {'o', 'l', 'd'};
-  r.tc->files.files["rescue01.shp"] = {'o', 'l', 'd'};
-  pointThenDivisionByZero(r).run();
-  EXPECT_EQ(fileText(r, "RESCUE00.SHP"), "old");
-  EXPECT_EQ(fileText(r, "rescue01.shp"), "old");
-  EXPECT_EQ(r.tc->files.files.count("RESCUE02.SHP"), 1u);
-  EXPECT_EQ(rowAfterMessage(r, "Division by zero at address "), "Figure saved in RESCUE02.SHP");
+std::vector<std::string> rescueNames(int first, int last) {
+  std::vector<std::string> names;
+  for (int n = first; n <= last; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "RESCUE%02d.SHP", n);
+    names.push_back(name);
+  }
+  return names;
 }
 
-TEST(RescueFile, AllNamesTakenOrAFailingDiskSaysNotSaved) {
-  EditorRun taken(colourProfile);
-  for (int n = 0; n <= 99; ++n) {
-    std::string name = "RESCUE00.SHP";
-    name[6] = static_cast<char>('0' + n / 10);
-    name[7] = static_cast<char>('0' + n % 10);
-    taken.tc->files.files[name] = {};
+// The first of the hundred names that nothing uses, in any case; nothing of those names is
+// replaced.
+TEST(RescueFile, TakesTheFirstFreeNameAndReplacesNothing) {
+  const struct {
+    const char* what;
+    std::vector<std::string> taken;
+    const char* line;
+  } cases[] = {
+      {"none taken", {}, "Figure saved in RESCUE00.SHP"},
+      {"only the second taken", {"RESCUE01.SHP"}, "Figure saved in RESCUE00.SHP"},
+      {"the first two, one in lower case", {"RESCUE00.SHP", "rescue01.shp"}, "Figure saved in RESCUE02.SHP"},
+      {"all but the last", rescueNames(0, 98), "Figure saved in RESCUE99.SHP"},
+      {"all", rescueNames(0, 99), "Figure not saved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorRun r(highResolutionProfile);
+    for (const std::string& name : c.taken) r.tc->files.files[name] = {'o', 'l', 'd'};
+    const RunResult result = pointThenDivisionByZero(r).run();
+    EXPECT_EQ(result.rescue, c.line);
+    EXPECT_EQ(rowAfterMessage(r, "Division by zero at address "), c.line);
+    for (const std::string& name : c.taken) EXPECT_EQ(fileText(r, name), "old") << name;
+    const std::string prefix = "Figure saved in ";
+    const bool saved = result.rescue.rfind(prefix, 0) == 0;
+    EXPECT_EQ(r.tc->files.files.size(), c.taken.size() + (saved ? 1u : 0u));
+    if (saved) { EXPECT_EQ(fileText(r, result.rescue.substr(prefix.size())).substr(0, 5), " 2 \r\n"); }
   }
-  pointThenDivisionByZero(taken).run();
-  EXPECT_EQ(taken.tc->files.files.size(), 100u);
-  EXPECT_EQ(rowAfterMessage(taken, "Division by zero at address "), "Figure not saved");
+}
 
-  // The same run on a disk that is full: one attempt, one line, the run ends as it would.
+// On a disk that is full: one attempt, one line, the run ends as it would.
+TEST(RescueFile, AFailingDiskSaysNotSaved) {
   EditorRun full(colourProfile);
-  FaultyFileSystem faulty;
+  MemoryFileSystem faulty;
   faulty.writeFault = ErrorCode::diskFull;
   full.tc = std::make_unique<TestConsole>(colourProfile.graphicsMode);
   Console console(colourProfile.graphicsMode, full.tc->host, faulty);
@@ -91,6 +109,7 @@ TEST(RescueFile, BreakStopInTheFileNameLineSavesTheFigure) {
   r.host().key("\x03");
   const RunResult result = r.run();
   EXPECT_EQ(result.kind, RunEndKind::breakStop);
+  EXPECT_EQ(result.message, "*Break*");
   EXPECT_EQ(rowAfterMessage(r, "*Break*", 1), "Figure saved in RESCUE00.SHP");
   ASSERT_EQ(r.tc->files.files.count("RESCUE00.SHP"), 1u);
   EXPECT_EQ(fileText(r, "RESCUE00.SHP").substr(0, 5), " 3 \r\n");
@@ -175,7 +194,7 @@ TEST(RescueFile, TheHostEndingTheRunSavesTheFigureWithoutAWord) {
     EXPECT_EQ(result.endStatus, 0) << c.name;
     EXPECT_EQ(result.message, "") << c.name;
     EXPECT_EQ(result.rescue, "Figure saved in RESCUE01.SHP") << c.name;
-    EXPECT_EQ(r.host().result.rescue, result.rescue) << c.name;
+    EXPECT_EQ(r.host().result().rescue, result.rescue) << c.name;
     ASSERT_EQ(r.tc->files.files.count("RESCUE01.SHP"), 1u) << c.name;
     EXPECT_EQ(fileText(r, "RESCUE01.SHP").substr(0, 5), c.firstLine) << c.name;
     EXPECT_EQ(fileText(r, "RESCUE00.SHP"), "old") << c.name;

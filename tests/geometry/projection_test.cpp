@@ -24,15 +24,11 @@ struct ProjectionCase {
 
 TEST(ProjectPoint, GivesThePerspectivePositionExactly) {
   const ProjectionCase cases[] = {
-      {&colourProfile, 5000, 100, -50, 0, 260, 50},
-      {&colourProfile, 5000, 100, -50, 5000, 210, 75},
-      {&highResolutionProfile, 5000, 100, -50, 0, 420, 75},
-      {&colourProfile, 5000, 0, 0, -4999, 160, 100},
-      {&colourProfile, 5000, 0, 0, 12345, 160, 100},
-      {&highResolutionProfile, 1000, 0, 0, -999, 320, 100},
+      {&colourProfile, 5000, 100, -50, 0, 260, 50},         {&colourProfile, 5000, 100, -50, 5000, 210, 75},
+      {&highResolutionProfile, 5000, 100, -50, 0, 420, 75}, {&colourProfile, 5000, 0, 0, -4999, 160, 100},
+      {&colourProfile, 5000, 0, 0, 12345, 160, 100},        {&highResolutionProfile, 1000, 0, 0, -999, 320, 100},
       {&colourProfile, 5000, 100, 50, -6000, -340, -150},  // nearer than the viewer: mirrored
-      {&colourProfile, 5000, 159, 99, -4980, 39910, 24850},
-      {&highResolutionProfile, 5000, 0, 199, 0, 320, 199.5f},
+      {&colourProfile, 5000, 159, 99, -4980, 39910, 24850}, {&highResolutionProfile, 5000, 0, 199, 0, 320, 199.5f},
       {&highResolutionProfile, 5000, 0, 198, 0, 320, 199},
   };
   for (const ProjectionCase& c : cases) {
@@ -66,9 +62,7 @@ TEST(ProjectPoint, DivisionByZeroLeavesScreenYAlone) {
   try {
     projectPoint(*state, colourProfile);
     FAIL() << "no stop";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code, ErrorCode::divisionByZero);
-  }
+  } catch (const FatalError& error) { EXPECT_EQ(error.code, ErrorCode::divisionByZero); }
   EXPECT_EQ(state->screenX.value(), 11.0f);
   EXPECT_EQ(state->screenY.value(), 22.0f);
 }
@@ -82,9 +76,7 @@ TEST(ProjectPoint, FarOffPositionOverflowsOnlyWhenRounded) {
   try {
     (void)roundToInt(state->screenX);
     FAIL() << "no stop";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code, ErrorCode::overflow);
-  }
+  } catch (const FatalError& error) { EXPECT_EQ(error.code, ErrorCode::overflow); }
 }
 
 struct WrapCase {

@@ -110,9 +110,7 @@ TEST(RedrawScene, DivisionByZeroAfterTheSlotsBeforeIt) {
   try {
     redrawScene(s->state, s->profile, s->screen);
     FAIL() << "no stop";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code, ErrorCode::divisionByZero);
-  }
+  } catch (const FatalError& error) { EXPECT_EQ(error.code, ErrorCode::divisionByZero); }
   EXPECT_EQ(s->screen.pixelAt(160, 100), 1);
 }
 

@@ -18,9 +18,7 @@ std::unique_ptr<DrawingState> stateWith(std::initializer_list<PointSlot> slots) 
   return state;
 }
 
-PointSlot point(float x, float y, float z, float code = 0) {
-  return {Single(code), Single(x), Single(y), Single(z)};
-}
+PointSlot point(float x, float y, float z, float code = 0) { return {Single(code), Single(x), Single(y), Single(z)}; }
 
 TEST(RotationConstants, AreTheTwoDecimalsNotAComputedCosine) {
   EXPECT_EQ(static_cast<double>(rotationCos.value()), 0.984807789325714111328125);
@@ -126,9 +124,7 @@ TEST(TurnPoints, HugeCoordinateOverflows) {
   try {
     turnPoints(*state, RotationPlane::planeXY);
     FAIL() << "no stop";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code, ErrorCode::overflow);
-  }
+  } catch (const FatalError& error) { EXPECT_EQ(error.code, ErrorCode::overflow); }
 }
 
 }  // namespace

@@ -28,11 +28,12 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "model/drawing_state.h"
+#include "editor/file_commands.h"
 #include "editor/program.h"
-#include "model/variant_profile.h"
 #include "host/files/posix_file_system.h"
 #include "injected_calls.h"
+#include "model/drawing_state.h"
+#include "model/variant_profile.h"
 #include "support/test_host.h"
 
 namespace zorv {
@@ -78,7 +79,7 @@ struct Scenario {
   std::string keys;
   std::function<void(TriggerHost&)> arrange;  // a trigger, if any
   rlim_t fileSizeLimit = RLIM_INFINITY;
-  bool asNobody = false;  // as another user when running as root, so that permissions hold
+  bool asNobody = false;            // as another user when running as root, so that permissions hold
   bool inCurrentDirectory = false;  // the directory as ".", the way the window programs run
   std::function<void()> inject;     // sets the injected calls' hooks, in the child
   mode_t umask = 022;
@@ -124,7 +125,9 @@ protected:
   void handDirectoryToNobody() {
     if (!root()) return;
     ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
-    for (const auto& entry : fs::directory_iterator(dir)) ::lchown(entry.path().c_str(), nobody, nobody);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0) << entry.path();
+    }
   }
 
   struct Child {
@@ -143,8 +146,7 @@ protected:
       if (startSignal != nullptr) {
         ::close(startSignal[1]);
         char ignored;
-        while (::read(startSignal[0], &ignored, 1) > 0) {
-        }
+        while (::read(startSignal[0], &ignored, 1) > 0) {}
       }
       runChild(scenario, profile, channel[1]);
       ::_exit(0);
@@ -160,7 +162,8 @@ protected:
   Outcome finish(const Child& child) {
     std::string report;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(child.report, buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    for (ssize_t n; (n = ::read(child.report, buffer, sizeof buffer)) > 0;)
+      report.append(buffer, static_cast<std::size_t>(n));
     ::close(child.report);
     int status = 0;
     EXPECT_EQ(::waitpid(child.pid, &status, 0), child.pid);
@@ -197,7 +200,8 @@ protected:
                          std::to_string(result.errorCode.value_or(0)) + "\n" + result.rescue + "\n";
     for (int row = 1; row <= ScreenState::rows; ++row) {
       std::string text;
-      for (int column = 1; column <= 80; ++column) text += static_cast<char>(console.screen.cellAt(row, column).character);
+      for (int column = 1; column <= 80; ++column)
+        text += static_cast<char>(console.screen.cellAt(row, column).character);
       text.erase(text.find_last_not_of(' ') + 1);
       report += text + "\n";
     }
@@ -240,8 +244,8 @@ TEST_F(FaultInjectionTest, FullDiskDuringASaveKeepsTheOldFileAndLeavesNothingHal
 TEST_F(FaultInjectionTest, ReadOnlyDirectoryRefusesTheSaveAndTheRescue) {
   put("OLD.SHP", "old");
   handDirectoryToNobody();
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
   Scenario s;
   s.keys = onePoint + "WYOLD.SHP\r";
   s.asNobody = true;
@@ -436,6 +440,29 @@ TEST_F(FaultInjectionTest, SaveAndReadAgreeOnANameInAnotherCase) {
   EXPECT_EQ(contents("OUT.SHP"), contents("CUBE.SHP")) << "the figure read back is the one saved";
 }
 
+TEST_F(FaultInjectionTest, WriteCommandPutsTheWorkedExampleOnDisk) {
+  PosixFileSystem files(dir.string());
+  test::TestHost host;
+  Console console(ScreenMode::colourGraphics, host, files);
+  console.screen.enterGraphicsScreen(1);
+  DrawingState state;
+  initDrawingState(state);
+  state.nextSlot = Single(3);
+  state.points[2] = {Single(1), Single(10), Single(-20), Single(30)};
+  host.keys("Y").keys("c:shape1\r");
+  writeShape(console, state, colourProfile);
+  std::string expected(" 3 \r\n 0  0  0  0 \r\n 1  10 -20  30 \r\n 0  0  0  0 \r\n\x1a");
+  expected.resize(128, '\0');
+  EXPECT_EQ(contents("shape1"), expected);
+
+  host.keys("Y").keys("SHAPE1\r");
+  DrawingState loaded;
+  initDrawingState(loaded);
+  readShape(console, loaded, highResolutionProfile);
+  EXPECT_EQ(loaded.points[2].x, Single(20));
+  EXPECT_EQ(console.screen.mode(), ScreenMode::colourGraphics);
+}
+
 std::string rescueName(int number) {
   std::string name = "RESCUE00.SHP";
   name[6] = static_cast<char>('0' + number / 10);
@@ -509,7 +536,8 @@ TEST_F(FaultInjectionTest, ManyRunsStoppingAtOnceEachSaveTheirFigure) {
   Scenario s;
   s.keys = stopAfterOnePoint;
   std::vector<Child> children;
-  for (int i = 0; i < runs; ++i) children.push_back(start(s, i % 2 ? highResolutionProfile : colourProfile, startSignal));
+  for (int i = 0; i < runs; ++i)
+    children.push_back(start(s, i % 2 ? highResolutionProfile : colourProfile, startSignal));
   ::close(startSignal[0]);
   ::close(startSignal[1]);  // all at once
   std::vector<std::string> lines;
@@ -564,9 +592,13 @@ TEST_F(FaultInjectionTest, ASaveKilledMidwayLeavesATemporaryThatTheNextSaveRemov
   s.keys = onePoint + "WYNEW.SHP\r!";
   const Outcome o = run(s);
   EXPECT_EQ(o.kind, static_cast<int>(RunEndKind::end));
-  std::vector<std::string> expected = {".FOLDER.zorv-tmp-" + dead, ".LINK.zorv-tmp-" + dead,
-                                       ".LIVE.SHP.zorv-tmp-" + alive, ".ODD.zorv-tmp-" + dead + "x",
-                                       "NEW.SHP", "NODOT.zorv-tmp-" + dead, "OLD.SHP"};
+  std::vector<std::string> expected = {".FOLDER.zorv-tmp-" + dead,
+                                       ".LINK.zorv-tmp-" + dead,
+                                       ".LIVE.SHP.zorv-tmp-" + alive,
+                                       ".ODD.zorv-tmp-" + dead + "x",
+                                       "NEW.SHP",
+                                       "NODOT.zorv-tmp-" + dead,
+                                       "OLD.SHP"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(), expected);
   EXPECT_EQ(contents("OLD.SHP"), "old");
@@ -580,9 +612,7 @@ TEST_F(FaultInjectionTest, SavingOverAnotherUsersFileKeepsItsModeAndWhereAllowed
   // becomes nobody's (it may not be given away) and keeps its mode 664.
   ASSERT_EQ(::chmod((dir / "PRIVATE.SHP").c_str(), 0600), 0);
   ASSERT_EQ(::chmod((dir / "SHARED.SHP").c_str(), 0664), 0);
-  if (root()) {
-    ASSERT_EQ(::chown((dir / "SHARED.SHP").c_str(), 0, 0), 0);
-  }
+  if (root()) { ASSERT_EQ(::chown((dir / "SHARED.SHP").c_str(), 0, 0), 0); }
   for (const bool asNobody : {false, true}) {
     Scenario s;
     s.keys = onePoint + (asNobody ? "WYSHARED.SHP\r!" : "WYPRIVATE.SHP\r!");
@@ -594,15 +624,11 @@ TEST_F(FaultInjectionTest, SavingOverAnotherUsersFileKeepsItsModeAndWhereAllowed
   struct stat status {};
   ASSERT_EQ(::stat((dir / "PRIVATE.SHP").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0600u);
-  if (root()) {
-    EXPECT_EQ(status.st_uid, nobody);
-  }
+  if (root()) { EXPECT_EQ(status.st_uid, nobody); }
   EXPECT_EQ(contents("PRIVATE.SHP").substr(0, 5), " 2 \r\n");
   ASSERT_EQ(::stat((dir / "SHARED.SHP").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0664u);
-  if (root()) {
-    EXPECT_EQ(status.st_uid, nobody);
-  }
+  if (root()) { EXPECT_EQ(status.st_uid, nobody); }
   EXPECT_EQ(contents("SHARED.SHP").substr(0, 5), " 2 \r\n");
 }
 

@@ -26,8 +26,8 @@ TEST(PointList, PassesStayInsideTheList) {
     float last;
     int slots;
   } cases[] = {
-      {0, 0}, {0.5f, 0}, {1, 1}, {1.5f, 1}, {7, 7}, {499.9f, 499}, {500, 500}, {501, 500},
-      {3e38f, 500}, {-1, 0}, {-3e38f, 0},
+      {0, 0},     {0.5f, 0},  {1, 1},       {1.5f, 1}, {7, 7},      {499.9f, 499},
+      {500, 500}, {501, 500}, {3e38f, 500}, {-1, 0},   {-3e38f, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(slotsUpTo(Single(c.last)), c.slots) << c.last;
 }

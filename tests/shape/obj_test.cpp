@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "editor/program.h"
 #include "host/shape/from_obj.h"
+#include "host/shape/number_texts.h"
 #include "host/shape/obj_reader.h"
 #include "host/shape/obj_writer.h"
 #include "host/shape/shape_tool.h"
@@ -72,12 +73,35 @@ TEST(ObjRoundTrip, StrokeCodesRepeatedPointsAndTheSpareSlot) {
   // up at 1E+24 a single is coarser than the seventh digit); values below a float's normal range.
   for (const char* file : {" 1 \r\n 0  0  0  0 \r\n\x1a", " 1 \r\n 2  10 -20  30 \r\n\x1a",
                            " 2 \r\n 1 -3.201671  8.142592  7.508023 \r\n 0  0  0  0 \r\n\x1a",
+                           " 2 \r\n 1  3.201671 -8.142592 -7.508023 \r\n 0  0  0  0 \r\n\x1a",
                            " 2 \r\n 0  1.3 -2 -9.999003E+24 \r\n 0  0  0  0 \r\n\x1a",
                            // the smallest singles, whose 24 bits a float cannot hold
                            " 2 \r\n 0  2.938736E-39 -1E-38  5.877472E-39 \r\n 0  0  0  0 \r\n\x1a"}) {
     std::vector<std::uint8_t> bytes = test::bytesOf(file);
     bytes.resize(128, 0);
     EXPECT_EQ(text(throughObj(bytes)), text(bytes));
+  }
+}
+
+// Each material a line uses is one the MTL file defines, by the same name: also for a code whose
+// 24 bits lie below a float's normal range, where a float would round it to another name.
+TEST(ObjWriter, EveryMaterialUsedIsDefined) {
+  const auto namesAfter = [](const std::string& keyword, const std::string& text) {
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with(keyword)) names.insert(line.substr(keyword.size()));
+    }
+    return names;
+  };
+  for (const char* code : {"1", ".3", "-1", "1E+07", "3.0000001E-39", "-5.877473E-39"}) {
+    std::vector<std::uint8_t> bytes =
+        test::bytesOf(std::string(" 3 \r\n 0  0  0  0 \r\n ") + code + "  10  10  10 \r\n 0  0  0  0 \r\n\x1a");
+    bytes.resize(128, 0);
+    const ObjFiles files = figureToObj(readFigure(bytes, "IN.SHP"), "IN.SHP", "IN.mtl", ObjLook{});
+    const std::set<std::string> used = namesAfter("usemtl ", files.obj), defined = namesAfter("newmtl ", files.mtl);
+    ASSERT_EQ(used.size(), 1u) << code;
+    EXPECT_TRUE(defined.count(*used.begin())) << code << ": " << *used.begin() << " not in\n" << files.mtl;
   }
 }
 
@@ -89,13 +113,26 @@ TEST(ObjRoundTrip, FiguresTheProgramWrites) {
     const VariantProfile& profile = run % 2 ? highResolutionProfile : colourProfile;
     zorv::test::TestConsole tc(profile.graphicsMode);
     tc.host.keys(" ");
-    const std::vector<std::string> keys = {
-        "S", "S", "V", "+", "-", "X", "Y", "Z", zorv::test::scan(72), zorv::test::scan(80), zorv::test::scan(75),
-        zorv::test::scan(77), zorv::test::scan(71), zorv::test::scan(82), zorv::test::scan(83)};
-    const std::vector<std::string> lines = run % 2 ? std::vector<std::string>{"L"} : std::vector<std::string>{"1", "2", "3"};
+    const std::vector<std::string> keys = {"S",
+                                           "S",
+                                           "V",
+                                           "+",
+                                           "-",
+                                           "X",
+                                           "Y",
+                                           "Z",
+                                           zorv::test::scan(72),
+                                           zorv::test::scan(80),
+                                           zorv::test::scan(75),
+                                           zorv::test::scan(77),
+                                           zorv::test::scan(71),
+                                           zorv::test::scan(82),
+                                           zorv::test::scan(83)};
+    const std::vector<std::string> lines =
+        run % 2 ? std::vector<std::string>{"L"} : std::vector<std::string>{"1", "2", "3"};
     const int count = 20 + static_cast<int>(random() % 80);
     for (int k = 0; k < count; ++k) {
-      const unsigned pick = random() % 100;
+      const auto pick = random() % 100;
       if (pick < 40)
         tc.host.key(lines[random() % lines.size()]);
       else if (pick == 99 && k > count / 2)
@@ -136,7 +173,7 @@ TEST(FromObj, CubeWithFacesGivesTwelveLines) {
       edges.insert(std::minmax(previous, here));
       // Each edge of a unit cube joins corners that differ in one coordinate, by 2.
       int differing = 0;
-      for (int a = 0; a < 3; ++a) differing += previous[a] != here[a];
+      for (std::size_t a = 0; a < 3; ++a) differing += previous[a] != here[a];
       EXPECT_EQ(differing, 1);
     }
     previous = here;
@@ -174,12 +211,12 @@ TEST(FromObj, AxesMaterialsAndFit) {
       high[a] = std::max(high[a], c[a]);
     }
   }
-  EXPECT_FLOAT_EQ(low[1], -50);
-  EXPECT_FLOAT_EQ(high[1], 50);
-  EXPECT_FLOAT_EQ(low[0], -25);
-  EXPECT_FLOAT_EQ(high[0], 25);
-  EXPECT_FLOAT_EQ(low[2], -12.5f);
-  EXPECT_FLOAT_EQ(high[2], 12.5f);
+  EXPECT_DOUBLE_EQ(low[1], -50);
+  EXPECT_DOUBLE_EQ(high[1], 50);
+  EXPECT_DOUBLE_EQ(low[0], -25);
+  EXPECT_DOUBLE_EQ(high[0], 25);
+  EXPECT_DOUBLE_EQ(low[2], -12.5);
+  EXPECT_DOUBLE_EQ(high[2], 12.5);
 }
 
 TEST(FromObj, WindowsLineEndsContinuationsAndAByteOrderMark) {
@@ -188,6 +225,108 @@ TEST(FromObj, WindowsLineEndsContinuationsAndAByteOrderMark) {
   ASSERT_EQ(figure.entries.size(), 3u);
   EXPECT_EQ(figure.entries[2].x, Single(4));
   EXPECT_EQ(figure.entries[2].z, Single(-6));
+}
+
+// The model as a line of text: vertices, then elements with 1-based vertices and their
+// material, then the markers.
+std::string described(const ObjModel& model) {
+  std::string out;
+  auto item = [&](const std::string& text) { out += (out.empty() ? "" : "; ") + text; };
+  for (const ObjVertex& v : model.vertices)
+    item("v " + shortestText(v.x) + " " + shortestText(v.y) + " " + shortestText(v.z));
+  for (const ObjElement& e : model.elements) {
+    std::string text = e.kind == ObjElement::Kind::line ? "l" : e.kind == ObjElement::Kind::face ? "f" : "p";
+    for (std::size_t v : e.vertices) text += " " + std::to_string(v + 1);
+    if (!e.material.empty()) text += " @" + e.material;
+    item(text);
+  }
+  if (model.centreVertex) item("centre " + std::to_string(*model.centreVertex + 1));
+  if (const auto& s = model.spare)
+    item("spare " + shortestText(s->code) + " " + shortestText(s->x) + " " + shortestText(s->y) + " " +
+         shortestText(s->z));
+  return out;
+}
+
+// What the reader accepts besides the plain "v x y z" and "l a b" a line at a time.
+TEST(ObjReader, LessCommonSyntax) {
+  const std::string three = "v 0 0 0\nv 1 0 0\nv 2 0 0\n";
+  const std::string threeVertices = "v 0 0 0; v 1 0 0; v 2 0 0";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string model;
+  } cases[] = {
+      {"a continuation joins with a blank", "v 1\\\n2 3\n", "v 1 2 3"},
+      {"over three lines, no blanks", three + "l 1\\\n2\\\n3\n", threeVertices + "; l 1 2 3"},
+      {"with Windows line ends", "v 1\\\r\n2\\\r\n3\r\n", "v 1 2 3"},
+      {"a line of a backslash alone", "v 1 \\\n\\\n2 3\n", "v 1 2 3"},
+      {"comments, whole lines and after a statement", "# v 9 9 9\nv 1 2 3 # a corner\n#\n", "v 1 2 3"},
+      {"tabs, blanks, empty lines, no line end at the end", "\n\t v\t1  \t2 3 \t\n   \n\f\nv 4 5 6",
+       "v 1 2 3; v 4 5 6"},
+      {"a vertex with a weight or a colour", "v 1 2 3 0.5\nv 4 5 6 1 0 0\n", "v 1 2 3; v 4 5 6"},
+      {"numbers with a sign, without digits before or after the point, with exponents",
+       "v +1 -0.5 .5\nv 5. 1e2 -1E-2\nv -.25 +2.5e+1 -0\n", "v 1 -0.5 0.5; v 5 100 -0.01; v -0.25 25 0"},
+      {"negative indices count back from the last vertex so far", "v 0 0 0\nv 1 0 0\nl -2 -1\nv 2 0 0\nl -1 -3\n",
+       threeVertices + "; l 1 2; l 3 1"},
+      {"references with texture and normal indices", three + "f 1/1/1 2//2 3/3\nl 1/1 -1/2\n",
+       threeVertices + "; f 1 2 3; l 1 3"},
+      {"points, one element each", three + "p 1 3\n", threeVertices + "; p 1; p 3"},
+      {"materials, and usemtl without a name", three + "l 1 2\nusemtl stroke2\nl 2 3\nusemtl\nl 3 1\n",
+       threeVertices + "; l 1 2; l 2 3 @stroke2; l 3 1"},
+      {"statements a wireframe does not use", "mtllib a.mtl\no cube\ng side\ns off\nvt 0 0\nvn 0 0 1\nv 1 2 3\n",
+       "v 1 2 3"},
+      {"a byte-order mark, a carriage return at the end", "\xEF\xBB\xBFv 1 2 3\r", "v 1 2 3"},
+      {"the markers of zorv-shape", "v 1 2 3\n#zorv centre 2\nv 0 0 0\n#zorv spare -1 -0.5 2.5 -3\n",
+       "v 1 2 3; v 0 0 0; centre 2; spare -1 -0.5 2.5 -3"},
+  };
+  for (const auto& c : cases) {
+    std::string model;
+    try {
+      model = described(parseObj(c.text));
+    } catch (const ObjError& e) { model = "line " + std::to_string(e.line()) + ": " + e.what(); }
+    EXPECT_EQ(model, c.model) << c.what;
+  }
+}
+
+// The statements the writer gives, comments apart: numbers of both signs in the modelling
+// programs' axes (y and z negated), the centre and the spare slot in "#zorv" comments.
+TEST(ObjWriter, StatementsForBothSignsAndTheMarkers) {
+  const struct {
+    const char* what;
+    Figure figure;
+    std::vector<std::string> statements;
+  } cases[] = {
+      {"halves of both signs",
+       {{slot(0, -2.5f, 2.5f, -0.5f), slot(1, 0.5f, -0.5f, 0)}, {}},
+       {"v -2.5 -2.5 0.5", "v 0.5 0.5 0", "usemtl stroke1", "l 1 2"}},
+      {"negative zeros, small and large values",
+       {{slot(0, -0.0f, -0.0f, -0.0f), slot(0, -1e-7f, 1e7f, -16777216)}, {}},
+       {"v 0 0 0", "v -1e-07 -1e+07 16777216", "p 1", "p 2"}},
+      {"a first line from the centre, codes only a file holds",
+       {{slot(2, 3, -4, 5), slot(-1, -3, 4, -5), slot(0.3f, 1, 1, 1)}, {}},
+       {"v 3 4 -5", "v -3 -4 5", "v 1 -1 -1", "v 0 0 0", "#zorv centre 4", "usemtl stroke2", "l 4 1", "usemtl stroke-1",
+        "l 1 2", "usemtl stroke0.3", "l 2 3"}},
+      {"the spare slot in the file's own axes",
+       {{slot(0, 1, 1, 1)}, slot(-1, -0.5f, 2.5f, -3)},
+       {"v 1 -1 -1", "#zorv spare -1 -0.5 2.5 -3", "p 1"}},
+  };
+  for (const auto& c : cases) {
+    std::istringstream obj(figureToObj(c.figure, "IN.SHP", "IN.mtl", ObjLook{}).obj);
+    std::vector<std::string> statements;
+    for (std::string line; std::getline(obj, line);)
+      if (!line.starts_with("# ") && !line.starts_with("mtllib ")) statements.push_back(line);
+    EXPECT_EQ(statements, c.statements) << c.what;
+  }
+}
+
+// A file name goes into comments of both files; a line end in it must not end the comment.
+TEST(ObjWriter, ControlCharactersOfTheNameStayInTheComment) {
+  const ObjFiles files = figureToObj(Figure{{slot(0, 1, 2, 3)}, {}}, "A\nB\r.SHP", "A.mtl", ObjLook{});
+  EXPECT_EQ(files.obj.substr(0, files.obj.find('\n')),
+            "# A?B?.SHP, a figure of ZORV, as a wireframe: 1 entries, 0 lines");
+  EXPECT_EQ(files.mtl.substr(0, files.mtl.find('\n')),
+            "# The stroke codes of A?B?.SHP in the line colours of ZORV, colour set 1");
+  EXPECT_EQ(described(parseObj(files.obj)), "v 1 -2 -3; p 1");
 }
 
 struct BadModel {
@@ -214,8 +353,8 @@ TEST_P(FromObjRefuses, OneLineNamingTheFileAndLineAndNoFile) {
   const int code = runShapeCommand(
       std::vector<std::string>{"from-obj", (dir / "in.obj").string(), "--out", (dir / "OUT.SHP").string()}, out, err);
   EXPECT_EQ(code, 2);
-  EXPECT_EQ(err.str(), "zorv-shape: " + (dir / "in.obj").string() + ", line " + std::to_string(c.line) + ": " +
-                           c.message + "\n");
+  EXPECT_EQ(err.str(),
+            "zorv-shape: " + (dir / "in.obj").string() + ", line " + std::to_string(c.line) + ": " + c.message + "\n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"in.obj"});
 }
 
@@ -232,8 +371,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"ShortFace", "v 0 0 0\nv 1 1 1\nf 1 2\n", 3, "f needs at least 3 vertices"},
         BadModel{"UnknownStatement", "# fine\nhello world\n", 2, "unknown statement \"hello\""},
         BadModel{"Garbage", std::string("\x89PNG\r\n\x1a\n\0\0", 10), 1, "unknown statement \"?PNG\""},
+        BadModel{"SignTwice", "v +-1 0 0\n", 1, "\"+-1\" is not a number"},
+        BadModel{"NegativeIndexBeforeTheFirstVertex", "v 0 0 0\nl -1 -2\n", 2,
+                 "vertex -2 is not defined before this line"},
+        BadModel{"VertexDefinedLater", "l 1 2\nv 0 0 0\nv 1 1 1\n", 1, "vertex 1 is not defined before this line"},
+        // A statement continued over lines is named by its first line; the lines after it keep their numbers.
+        BadModel{"InAContinuedStatement", "v 0 0 0\nl 1 \\\n 7\n", 2, "vertex 7 is not defined before this line"},
+        BadModel{"AfterAContinuedStatement", "v 0 0 \\\n0\nv 1 2\n", 3, "v needs three coordinates"},
+        BadModel{"ContinuedPastTheEnd", "v 1 2 \\", 1, "v needs three coordinates"},
         BadModel{"TooManyEntries", manyLines(), 3, "more than 499 entries: the figure does not fit the point list"}),
-    [](const testing::TestParamInfo<BadModel>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadModel>& each) { return each.param.name; });
 
 TEST(FromObj, FourHundredNinetyNineEntriesFit) {
   std::string t = "v 0 0 0\nv 1 0 0\nl";

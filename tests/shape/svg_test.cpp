@@ -12,6 +12,7 @@
 #include "console/rounding.h"
 #include "geometry/projection.h"
 #include "host/shape/shape_tool.h"
+#include "host/shape/svg_writer.h"
 #include "host/shape/view.h"
 #include "shape/shape_support.h"
 
@@ -84,8 +85,9 @@ const std::vector<std::string> setOne = {"#000000", "#00AAAA", "#AA00AA", "#AAAA
 const std::vector<std::string> highResolution = {"#000000", "#FFFFFF", "#000000", "#FFFFFF"};
 
 // A first line from the centre, a point and a line far beyond the right edge, code -1.
-const std::string farFigure = " 6 \r\n 2  30 -20  0 \r\n 0  1000  50  0 \r\n-1 -50  40  200 \r\n 1  900 -10  0 \r\n"
-                              " 3  950  80 -100 \r\n 0  0  0  0 \r\n\x1a";
+const std::string farFigure =
+    " 6 \r\n 2  30 -20  0 \r\n 0  1000  50  0 \r\n-1 -50  40  200 \r\n 1  900 -10  0 \r\n"
+    " 3  950  80 -100 \r\n 0  0  0  0 \r\n\x1a";
 
 class SvgStrokes : public testing::TestWithParam<SvgCase> {};
 
@@ -101,8 +103,7 @@ TEST_P(SvgStrokes, EndPointsAreTheProjectedPoints) {
   const std::vector<std::uint8_t> svg = test::readBytes(dir / "out.svg");
   const std::vector<Stroke> got = strokesOf(std::string(svg.begin(), svg.end()));
 
-  const ShownFigure shown =
-      showFigure(test::readBytes(in), "FIG.SHP", ViewOptions{c.profile, c.turns, c.distance, 1});
+  const ShownFigure shown = showFigure(test::readBytes(in), "FIG.SHP", ViewOptions{c.profile, c.turns, c.distance, 1});
   const std::vector<Stroke> want = projectedStrokes(*shown.state, *c.profile, c.colours);
   ASSERT_FALSE(want.empty());
   EXPECT_EQ(got, want);
@@ -110,25 +111,78 @@ TEST_P(SvgStrokes, EndPointsAreTheProjectedPoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SvgStrokes,
-    testing::Values(SvgCase{"ColourTurned", "", {"--turn", "yyx"}, &colourProfile, "yyx", 5000, setOne},
-                    SvgCase{"HighTurnedNear",
-                            "",
-                            {"--build", "ZORVH", "--turn", "zx", "--distance", "2000"},
-                            &highResolutionProfile,
-                            "zx",
-                            2000,
-                            highResolution},
-                    SvgCase{"ColourBeyondTheEdge", farFigure, {}, &colourProfile, "", 5000, setOne},
-                    SvgCase{"HighBeyondTheEdge", farFigure, {"--build", "ZORVH"}, &highResolutionProfile, "", 5000,
-                            highResolution}),
-    [](const testing::TestParamInfo<SvgCase>& info) { return info.param.name; });
+    testing::Values(
+        SvgCase{"ColourTurned", "", {"--turn", "yyx"}, &colourProfile, "yyx", 5000, setOne},
+        SvgCase{"HighTurnedNear",
+                "",
+                {"--build", "ZORVH", "--turn", "zx", "--distance", "2000"},
+                &highResolutionProfile,
+                "zx",
+                2000,
+                highResolution},
+        SvgCase{"ColourBeyondTheEdge", farFigure, {}, &colourProfile, "", 5000, setOne},
+        SvgCase{
+            "HighBeyondTheEdge", farFigure, {"--build", "ZORVH"}, &highResolutionProfile, "", 5000, highResolution}),
+    [](const testing::TestParamInfo<SvgCase>& each) { return each.param.name; });
+
+// The texts of the coordinates, on both sides of the frame's origin. A view distance of 4096
+// makes the projection exact (screen x = x + 160, y = y + 100), so the halves are true halves,
+// which the redraw rounds away from zero: -2.5 to -3, 2.5 to 3. A pixel's centre is +0.5 on it.
+TEST(SvgCoordinates, BothSignsAndHalves) {
+  const struct {
+    float x, y;           // in the figure
+    const char *px, *py;  // the pixel the redraw rounds to, as a point's rect gives it
+    const char *cx, *cy;  // its centre, as a line's end gives it
+  } cases[] = {
+      {0, 0, "160", "100", "160.5", "100.5"},
+      {-160, -100, "0", "0", "0.5", "0.5"},
+      {-161, -101, "-1", "-1", "-0.5", "-0.5"},
+      {-164, -110, "-4", "-10", "-3.5", "-9.5"},
+      {-1160, -1100, "-1000", "-1000", "-999.5", "-999.5"},
+      {-162.5f, -102.5f, "-3", "-3", "-2.5", "-2.5"},
+      {-157.5f, -97.5f, "3", "3", "3.5", "3.5"},
+      {-160.5f, -100.5f, "-1", "-1", "-0.5", "-0.5"},
+      {-159.5f, -99.5f, "1", "1", "1.5", "1.5"},
+      {200, 150, "360", "250", "360.5", "250.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    // A point there, a line from it to the centre, a line back.
+    auto state = std::make_unique<DrawingState>();
+    initDrawingState(*state);
+    state->viewDistance = Single(4096);
+    state->points[1] = test::slot(0, c.x, c.y, 0);
+    state->points[2] = test::slot(1, 0, 0, 0);
+    state->points[3] = test::slot(1, c.x, c.y, 0);
+    state->nextSlot = Single(4);
+    ScreenState cleared(colourProfile.graphicsMode);
+    cleared.enterGraphicsScreen(1);
+    cleared.clearScreen();
+    std::istringstream svg(figureToSvg(*state, colourProfile, cleared, SvgLook{}));
+    std::vector<std::string> strokes;
+    bool inGroup = false;
+    for (std::string line; std::getline(svg, line);) {
+      if (line.find("</g>") != std::string::npos) inGroup = false;
+      if (inGroup) strokes.push_back(line);
+      if (line.find("<g ") != std::string::npos) inGroup = true;
+    }
+    EXPECT_EQ(strokes, (std::vector<std::string>{
+                           std::string("  <rect x=\"") + c.px + "\" y=\"" + c.py +
+                               "\" width=\"1\" height=\"1\" fill=\"#00AAAA\"/>",
+                           std::string("  <line x1=\"") + c.cx + "\" y1=\"" + c.cy +
+                               "\" x2=\"160.5\" y2=\"100.5\" stroke=\"#00AAAA\"/>",
+                           std::string("  <line x1=\"160.5\" y1=\"100.5\" x2=\"") + c.cx + "\" y2=\"" + c.cy +
+                               "\" stroke=\"#00AAAA\"/>",
+                       }));
+  }
+}
 
 TEST(SvgFrame, MonitorShapeAndLook) {
   test::ScratchDir dir;
   std::ostringstream out, err;
   const std::string svgPath = (dir / "a.svg").string();
-  ASSERT_EQ(runShapeCommand(std::vector<std::string>{"svg", test::sampleFigure().string(), "--out", svgPath,
-                                                     "--build", "ZORVH", "--monitor", "amber"},
+  ASSERT_EQ(runShapeCommand(std::vector<std::string>{"svg", test::sampleFigure().string(), "--out", svgPath, "--build",
+                                                     "ZORVH", "--monitor", "amber"},
                             out, err),
             0)
       << err.str();

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "host/image/monitor_look.h"
 #include "shape/shape_support.h"
@@ -51,12 +54,18 @@ TEST(ShapeTool, InfoTellsWhatEachBuildMakesOfTheFile) {
   test::writeBytes(dir / "BIG.SHP", test::bytesOf(" 3.5 \r\n 0  1E+38  .5 -3 \r\n .3  1  2  3 \r\n 0  0  0  0 \r\n"));
   const Outcome p = run({"info", (dir / "BIG.SHP").string()});
   EXPECT_EQ(p.code, 0) << p.err;
-  EXPECT_NE(p.out.find("count   3.5 as written, read as 3: 2 entries and the spare slot\n"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("count   3.5 as written, read as 3: 2 entries and the spare slot\n"), std::string::npos)
+      << p.out;
   EXPECT_NE(p.out.find("lines   1 (stroke code 1: 0, 2: 0, 3: 0, other codes: 1)\n"), std::string::npos) << p.out;
   EXPECT_NE(p.out.find("extent  x 1 to 1E+38, y .5 to 2, z -3 to 3\n"), std::string::npos) << p.out;
   EXPECT_NE(p.out.find("ZORVH   stops with \"Overflow\" while reading: slot 1 holds 1E+38, which cannot be doubled\n"),
             std::string::npos)
       << p.out;
+  // A count below a float's normal range keeps its 24 bits: written and shown to seven digits.
+  test::writeBytes(dir / "TINY.SHP", test::bytesOf(" 3.0000001E-39 \r\n 0  0  0  0 \r\n"));
+  const Outcome q = run({"info", (dir / "TINY.SHP").string()});
+  EXPECT_NE(q.out.find("count   3E-39 as written, read as 1: 0 entries and the spare slot\n"), std::string::npos)
+      << q.out;
 }
 
 TEST(ShapeTool, HelpAndVersion) {
@@ -111,32 +120,45 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"OptionOfAnother", {"svg", "%", "--png", "@/a.png"}, "--png is not an option of svg"},
         BadCall{"OptionTwice", {"render", "%", "--png", "@/a", "--png", "@/b"}, "--png given twice"},
         BadCall{"NoOutput", {"render", "%"}, "--png is missing"},
-        BadCall{"Distance", {"render", "%", "--png", "@/a.png", "--distance", "1500"},
+        BadCall{"Distance",
+                {"render", "%", "--png", "@/a.png", "--distance", "1500"},
                 "--distance must be 1000 to 10000 in steps of 1000, not 1500"},
-        BadCall{"Turn", {"render", "%", "--png", "@/a.png", "--turn", "xq"},
+        BadCall{"Turn",
+                {"render", "%", "--png", "@/a.png", "--turn", "xq"},
                 "--turn takes the axes x, y and z only, not xq"},
-        BadCall{"ColourSetOfZorvh", {"render", "%", "--png", "@/a.png", "--build", "ZORVH", "--colour-set", "0"},
+        BadCall{"ColourSetOfZorvh",
+                {"render", "%", "--png", "@/a.png", "--build", "ZORVH", "--colour-set", "0"},
                 "--colour-set: ZORVH has no colour sets"},
-        BadCall{"Build", {"obj", "%", "--out", "@/a.obj", "--build", "zorv"}, "--build must be ZORV or ZORVH, not zorv"},
-        BadCall{"Monitor", {"svg", "%", "--out", "@/a.svg", "--monitor", "blue"},
+        BadCall{
+            "Build", {"obj", "%", "--out", "@/a.obj", "--build", "zorv"}, "--build must be ZORV or ZORVH, not zorv"},
+        BadCall{"Monitor",
+                {"svg", "%", "--out", "@/a.svg", "--monitor", "blue"},
                 "--monitor must be colour, green, amber or white, not blue"},
-        BadCall{"Fit", {"from-obj", "%", "--out", "@/A.SHP", "--fit", "-2"},
+        BadCall{"Fit",
+                {"from-obj", "%", "--out", "@/A.SHP", "--fit", "-2"},
                 "--fit must be a number of units above 0, not -2"},
         BadCall{"Missing", {"info", "@/none.shp"}, "@/none.shp: no such file"},
         BadCall{"NameWithALineEnd", {"info", "@/two\nlines"}, "@/two?lines: no such file"},
         BadCall{"Folder", {"render", "@/folder", "--png", "@/a.png"}, "@/folder: is a folder"},
         BadCall{"Fifo", {"info", "@/fifo"}, "@/fifo: is a FIFO, not an ordinary file"},
         BadCall{"Device", {"obj", "/dev/zero", "--out", "@/a.obj"}, "/dev/zero: is a device, not an ordinary file"},
-        BadCall{"Huge", {"svg", "@/huge.shp", "--out", "@/a.svg"},
+        BadCall{"Huge",
+                {"svg", "@/huge.shp", "--out", "@/a.svg"},
                 "@/huge.shp: too large for a shape file (3145728 bytes, at most 1048576)"},
-        BadCall{"ModelIsADevice", {"from-obj", "/dev/null", "--out", "@/A.SHP"}, "/dev/null: is a device, not an ordinary file"},
+        BadCall{"ModelIsADevice",
+                {"from-obj", "/dev/null", "--out", "@/A.SHP"},
+                "/dev/null: is a device, not an ordinary file"},
         BadCall{"Garbage", {"info", "@/garbage.shp"}, "@/garbage.shp: not a shape file (byte 0x89 at offset 0)"},
-        BadCall{"TooShort", {"render", "@/short.shp", "--png", "@/a.png"},
+        BadCall{"TooShort",
+                {"render", "@/short.shp", "--png", "@/a.png"},
                 "@/short.shp: not a shape file that reads: the reader stops with \"Input past end\""},
         BadCall{"OutputIsAFolder", {"render", "%", "--png", "@/folder"}, "@/folder: is a folder"},
         BadCall{"OutputIsADevice", {"svg", "%", "--out", "/dev/null"}, "/dev/null: is a device, not an ordinary file"},
+        BadCall{"MaterialLibraryWithALineEnd",
+                {"obj", "%", "--out", "@/a\nb.obj"},
+                "--out @/a?b.obj: the OBJ cannot name a material library whose name holds a control character"},
         BadCall{"OutputInNoFolder", {"obj", "%", "--out", "@/none/a.obj"}, "cannot write @/none/a.mtl: no such file"}),
-    [](const testing::TestParamInfo<BadCall>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadCall>& each) { return each.param.name; });
 
 TEST(ShapeTool, AStopOfTheProgramIsExitOne) {
   test::ScratchDir dir;
@@ -160,58 +182,112 @@ TEST(ShapeTool, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLD.SHP", "in.obj"}));
 }
 
-// The programs themselves: zorv-shape's picture against zorv-replay's after the same keys.
 int shell(const std::string& command) { return std::system(command.c_str()); }
 
-struct SideBySide {
-  std::string name;
+// Under a file-size limit the write fails (EFBIG) instead of the kernel's SIGXFSZ ending the
+// process: one line, the documented exit status, nothing left.
+TEST(ShapeTool, AFileSizeLimitIsAMessageNotASignal) {
+  struct Case {
+    std::string program;
+    std::string arguments;  // "@" stands for the output file
+    int exitStatus;
+    std::string message;
+  };
+  const std::string figures = ZORV_FIGURES_DIR;
+  const Case cases[] = {
+      {ZORV_SHAPE_BIN, "render " + figures + "/CUBE.SHP --png @", 2,
+       "zorv-shape: cannot write @: over the file-size limit"},
+      {ZORV_REPLAY_BIN, "--build ZORV --keys /dev/null --png @ --aspect", 1,
+       "zorv-replay: cannot write @: over the file-size limit"},
+      {ZORV_REPLAY_BIN, "--build ZORV --keys /dev/null --dump @", 1,
+       "zorv-replay: cannot write the snapshot to @: over the file-size limit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    test::ScratchDir out, log;
+    const std::string target = (out / "OUT").string();
+    std::string arguments = c.arguments;
+    arguments.replace(arguments.find('@'), 1, target);
+    std::string message = c.message;
+    message.replace(message.find('@'), 1, target);
+    // 1 block of 512 bytes: far too little for the pictures and the snapshot.
+    const int status = shell("ulimit -f 1 && exec " + c.program + " " + arguments + " 2>" + (log / "err").string());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
+    const std::vector<std::uint8_t> err = test::readBytes(log / "err");
+    EXPECT_EQ(std::string(err.begin(), err.end()), message + "\n");
+    EXPECT_EQ(out.names(), std::vector<std::string>{});
+  }
+}
+
+// The programs themselves: each one's picture after the same keys against the one those keys
+// gave when it was made and looked at (scripts/make_pictures.sh makes it again), so that a
+// change to what the logic draws shows, which two programs of the same logic cannot show.
+
+struct KeptPicture {
+  std::string name;  // tests/shape/pictures/NAME.BUILD.keys and .png
   std::string build;
-  std::string keys;
-  std::string options;
+  std::string options;  // zorv-shape's for the same view
 };
-void PrintTo(const SideBySide& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeptPicture& c, std::ostream* os) { *os << c.name; }
 
-class ShapeAndReplay : public testing::TestWithParam<SideBySide> {};
+// Where the picture differs from the kept one, each kept pixel a block of w x h.
+std::string differences(const test::Picture& kept, const test::Picture& made, int w, int h) {
+  if (made.width != kept.width * w || made.height != kept.height * h)
+    return "size " + std::to_string(made.width) + "x" + std::to_string(made.height);
+  int count = 0;
+  std::string first;
+  for (int y = 0; y < made.height; ++y)
+    for (int x = 0; x < made.width; ++x)
+      if (made.at(x, y) != kept.at(x / w, y / h) && count++ == 0)
+        first = " the first in screen pixel (" + std::to_string(x / w) + ", " + std::to_string(y / h) + ")";
+  return count == 0 ? "" : std::to_string(count) + " image pixels differ," + first;
+}
 
-TEST_P(ShapeAndReplay, SamePicture) {
-  const SideBySide& c = GetParam();
+class ShapeAndReplay : public testing::TestWithParam<KeptPicture> {};
+
+TEST_P(ShapeAndReplay, BothDrawTheKeptPicture) {
+  const KeptPicture& c = GetParam();
+  const std::filesystem::path pictures = ZORV_TEST_PICTURES_DIR;
+  const std::string base = c.name + "." + c.build;
+  const test::Picture kept = test::readPng(pictures / (base + ".png"));
+  ASSERT_EQ(kept.width, c.build == "ZORV" ? 320 : 640);
+  ASSERT_EQ(kept.height, 200);
   test::ScratchDir dir;
-  test::writeBytes(dir / "keys", test::bytesOf(c.keys));
   const std::string figures = ZORV_FIGURES_DIR;
   for (const bool aspect : {false, true}) {
-    const std::string replay = std::string(ZORV_REPLAY_BIN) + " --build " + c.build + " --keys " + (dir / "keys").string() +
-                               " --dir " + figures + " --png " + (dir / "replay.png").string() +
-                               (aspect ? " --aspect" : "");
+    const std::string replay = std::string(ZORV_REPLAY_BIN) + " --build " + c.build + " --keys " +
+                               (pictures / (base + ".keys")).string() + " --dir " + figures + " --png " +
+                               (dir / "replay.png").string() + (aspect ? " --aspect" : "");
     const std::string shape = std::string(ZORV_SHAPE_BIN) + " render " + figures + "/CUBE.SHP --png " +
                               (dir / "shape.png").string() + " --build " + c.build + " " + c.options +
                               (aspect ? "" : " --square-pixels");
     ASSERT_EQ(shell(replay), 0) << replay;
     ASSERT_EQ(shell(shape), 0) << shape;
-    const test::Picture a = test::readPng(dir / "replay.png"), b = test::readPng(dir / "shape.png");
-    EXPECT_EQ(a.width, c.build == "ZORV" ? (aspect ? 1600 : 320) : (aspect ? 3200 : 640));
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.height, b.height);
-    EXPECT_TRUE(a.rgb == b.rgb) << (aspect ? "monitor shape" : "square pixels");
+    // The monitor's shape, 4:3: each screen pixel a block of 5 x 6, or 5 x 12 on the 640-wide screen.
+    const int w = aspect ? 5 : 1, h = aspect ? (kept.width == 320 ? 6 : 12) : 1;
+    EXPECT_EQ(differences(kept, test::readPng(dir / "replay.png"), w, h), "")
+        << "zorv-replay " << (aspect ? "--aspect" : "");
+    EXPECT_EQ(differences(kept, test::readPng(dir / "shape.png"), w, h), "")
+        << "zorv-shape " << (aspect ? "" : "--square-pixels");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShapeAndReplay,
-    testing::Values(SideBySide{"ColourTurnsNear", "ZORV", R"(" " <Enter> <Enter> "R" "Y" "CUBE.SHP" <Enter> "Y" "Y" "X")",
-                               "--turn yyx --distance 3000"},
-                    SideBySide{"ColourSetZeroFar", "ZORV",
-                               R"(" " <Backspace> "C" "R" "Y" "CUBE.SHP" <Enter> "Z")", "--turn z --distance 6000 --colour-set 0"},
-                    SideBySide{"HighTurnsFar", "ZORVH",
-                               R"(" " <Backspace> <Backspace> <Backspace> "R" "Y" "CUBE.SHP" <Enter> "X" "Z" "Z" "Y")",
-                               "--turn xzzy --distance 8000"}),
-    [](const testing::TestParamInfo<SideBySide>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ShapeAndReplay,
+                         testing::Values(KeptPicture{"colour_turns_near", "ZORV", "--turn yyx --distance 3000"},
+                                         KeptPicture{"colour_set_zero_far", "ZORV",
+                                                     "--turn z --distance 6000 --colour-set 0"},
+                                         KeptPicture{"high_turns_far", "ZORVH", "--turn xzzy --distance 8000"}),
+                         [](const testing::TestParamInfo<KeptPicture>& each) { return each.param.name; });
 
 TEST(ShapeTool, NoStatusAndMonitorLook) {
   test::ScratchDir dir;
   const std::string cube = test::sampleFigure().string();
   ASSERT_EQ(run({"render", cube, "--png", (dir / "a.png").string(), "--square-pixels"}).code, 0);
-  ASSERT_EQ(run({"render", cube, "--png", (dir / "b.png").string(), "--square-pixels", "--no-status", "--monitor",
-                 "green"}).code, 0);
+  ASSERT_EQ(
+      run({"render", cube, "--png", (dir / "b.png").string(), "--square-pixels", "--no-status", "--monitor", "green"})
+          .code,
+      0);
   const test::Picture a = test::readPng(dir / "a.png"), b = test::readPng(dir / "b.png");
   ASSERT_EQ(a.rgb.size(), b.rgb.size());
   int statusPixels = 0, differing = 0;
@@ -235,7 +311,8 @@ TEST(ShapeTool, ReadmePictureIsCurrent) {
   test::ScratchDir dir;
   const std::string figures = ZORV_FIGURES_DIR;
   ASSERT_EQ(run({"render", figures + "/CUBE.SHP", "--png", (dir / "cube.png").string(), "--turn", "yyyxx", "--distance",
-                 "1000"}).code,
+                 "1000"})
+                .code,
             0);
   const test::Picture made = test::readPng(dir / "cube.png");
   const test::Picture shown = test::readPng(std::string(ZORV_DOCS_DIR) + "/cube_turned.png");

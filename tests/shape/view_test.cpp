@@ -10,14 +10,14 @@
 #include <memory>
 
 #include "console/console.h"
-#include "console/screen_image.h"
 #include "editor/program.h"
 #include "geometry/redraw.h"
+#include "host/common/screen_picture.h"
+#include "host/files/memory_file_system.h"
 #include "host/script/key_script.h"
 #include "host/script/script_host.h"
 #include "host/shape/tool_error.h"
 #include "shape/shape_support.h"
-#include "support/test_host.h"
 
 namespace zorv::shape {
 namespace {
@@ -26,7 +26,7 @@ using test::bytesOf;
 
 struct ProgramRun {
   std::unique_ptr<script::ScriptHost> host;
-  std::unique_ptr<zorv::test::MemoryFileSystem> files;
+  std::unique_ptr<MemoryFileSystem> files;
   std::unique_ptr<Console> console;
   std::unique_ptr<DrawingState> state;
   RunResult result;
@@ -37,7 +37,7 @@ ProgramRun runProgramWith(const VariantProfile& profile, const std::vector<std::
                           const std::string& keys) {
   ProgramRun run;
   run.host = std::make_unique<script::ScriptHost>(script::parseKeyScript(keys));
-  run.files = std::make_unique<zorv::test::MemoryFileSystem>();
+  run.files = std::make_unique<MemoryFileSystem>();
   run.files->files["FIG.SHP"] = figure;
   run.console = std::make_unique<Console>(profile.graphicsMode, *run.host, *run.files);
   run.state = std::make_unique<DrawingState>();
@@ -52,8 +52,8 @@ void expectSameScreen(const ScreenState& expected, const ScreenState& actual) {
   for (int y = 0; y < ScreenState::height; ++y)
     for (int x = 0; x < ScreenState::maxWidth; ++x)
       if (expected.pixelAt(x, y) != actual.pixelAt(x, y) && ++differing <= 3)
-        ADD_FAILURE() << "pixel (" << x << ", " << y << "): program " << int(expected.pixelAt(x, y))
-                      << ", zorv-shape " << int(actual.pixelAt(x, y));
+        ADD_FAILURE() << "pixel (" << x << ", " << y << "): program " << int(expected.pixelAt(x, y)) << ", zorv-shape "
+                      << int(actual.pixelAt(x, y));
   EXPECT_EQ(differing, 0);
   ScreenImage a, b;
   renderScreen(expected, false, a);
@@ -130,7 +130,7 @@ TEST_P(ViewMatchesProgram, SameScreenAsTheKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewMatchesProgram, testing::ValuesIn(viewCases()),
-                         [](const testing::TestParamInfo<ViewCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ViewCase>& each) { return each.param.name; });
 
 struct StopCase {
   std::string name;
@@ -154,8 +154,8 @@ std::vector<StopCase> stopCases() {
       {"DepthOfTheViewerDoubled", h, " 3 \r\n 0  0  0  0 \r\n 1  10  10 -1500 \r\n 0  0  0  0 \r\n\x1a",
        R"(" " <Enter> <Enter>)" + read, view(h, "", 3000), 11,
        "ZORVH stops with \"Division by zero\" in the redraw after reading"},
-      {"ProjectedBeyondSixteenBits", c, " 2 \r\n 0  159  99 -4980 \r\n 0  0  0  0 \r\n\x1a", R"(" ")" + read, view(c), 6,
-       "ZORV stops with \"Overflow\" in the redraw after reading"},
+      {"ProjectedBeyondSixteenBits", c, " 2 \r\n 0  159  99 -4980 \r\n 0  0  0  0 \r\n\x1a", R"(" ")" + read, view(c),
+       6, "ZORV stops with \"Overflow\" in the redraw after reading"},
       {"TurnedBeyondTheRange", c, " 2 \r\n 0  0  0  0 \r\n 0  1.7E+38  1.7E+38  0 \r\n\x1a",
        R"(" ")" + read + R"("Y" "Z")", view(c, "yz"), 6, "ZORV stops with \"Overflow\" in turn 2 (Z)"},
       {"DoubledBeyondTheRange", h, " 2 \r\n 0  1E+38  0  0 \r\n 0  0  0  0 \r\n\x1a", R"(" ")" + read, view(h), 6,
@@ -180,7 +180,7 @@ TEST_P(ViewStopsAsProgram, SameStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewStopsAsProgram, testing::ValuesIn(stopCases()),
-                         [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<StopCase>& each) { return each.param.name; });
 
 TEST(TurnPlane, KeysAsTheKeyTableTurns) {
   EXPECT_EQ(turnPlane('x'), RotationPlane::planeYZ);

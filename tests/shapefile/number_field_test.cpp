@@ -56,9 +56,7 @@ Outcome readOne(CharacterSource& source) {
     const Single v = parseNumberField(source);
     EXPECT_FALSE(v.isZero() && std::signbit(v.value())) << "negative zero";
     return value(v.value());
-  } catch (const FatalError& e) {
-    return {std::nullopt, e.code};
-  }
+  } catch (const FatalError& e) { return {std::nullopt, e.code}; }
 }
 
 // The field as the only one on its line.
@@ -189,10 +187,17 @@ TEST(ParseNumberField, FieldsAndTheirEnds) {
       {"a blank, then a CR without LF", "1 \r3", {value(1), value(3), inputPastEnd}},
       {"a CR without LF", "1\r3", {value(1), value(3), inputPastEnd}},
       {"a CR, LF and another LF", "1\r\n\n4", {value(1), value(4), inputPastEnd}},
-      {"byte 0 is dropped", std::string("1\0" "2 3", 5), {value(12), value(3), inputPastEnd}},
+      {"byte 0 is dropped",
+       std::string("1\0"
+                   "2 3",
+                   5),
+       {value(12), value(3), inputPastEnd}},
       {"a CR after LFs is dropped", "1\n\n\r2 ", {value(12), inputPastEnd}},
       {"a CR after a CR ends the field", "1\n\r\r2", {value(1), value(2), inputPastEnd}},
-      {"byte 26 ends the file", "1 2\x1a" "3", {value(1), value(2), inputPastEnd}},
+      {"byte 26 ends the file",
+       "1 2\x1a"
+       "3",
+       {value(1), value(2), inputPastEnd}},
       {"the end right after a blank", "8 ", {value(8), inputPastEnd}},
       {"an overflow field is consumed", "1E39 4", {overflow, value(4), inputPastEnd}},
       {"a tab is part of the field", "1\t2 3", {value(12), value(3), inputPastEnd}},

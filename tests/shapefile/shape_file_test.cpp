@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "support/faulty_file_system.h"
+#include "support/test_host.h"
 
 namespace zorv {
 namespace {
@@ -17,25 +17,14 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-class CollectingOutput : public OutputFile {
+// Keeps the size of each write too: the writer hands out whole blocks.
+class CollectingOutput : public MemoryOutputFile {
 public:
   void write(std::span<const std::uint8_t> block) override {
     blockSizes.push_back(block.size());
-    bytes.insert(bytes.end(), block.begin(), block.end());
+    MemoryOutputFile::write(block);
   }
-  void commit() override {}
-  Bytes bytes;
   std::vector<std::size_t> blockSizes;
-};
-
-class BytesInput : public InputFile {
-public:
-  explicit BytesInput(Bytes bytes) : bytes_(std::move(bytes)) {}
-  int readByte() override { return position_ < bytes_.size() ? bytes_[position_++] : -1; }
-  std::size_t position_ = 0;
-
-private:
-  Bytes bytes_;
 };
 
 Bytes written(const DrawingState& state, const VariantProfile& profile) {
@@ -47,7 +36,7 @@ Bytes written(const DrawingState& state, const VariantProfile& profile) {
 }
 
 void read(const Bytes& bytes, DrawingState& state, const VariantProfile& profile) {
-  BytesInput input(bytes);
+  MemoryInputFile input(bytes);
   ShapeFileSource source(input);
   readShapeFile(source, state, profile);
 }
@@ -55,14 +44,12 @@ void read(const Bytes& bytes, DrawingState& state, const VariantProfile& profile
 int failureReading(const Bytes& bytes, DrawingState& state, const VariantProfile& profile) {
   try {
     read(bytes, state, profile);
-  } catch (const FatalError& e) {
-    return e.code;
-  }
+  } catch (const FatalError& e) { return e.code; }
   return 0;
 }
 
 void setSlot(DrawingState& state, int s, float code, float x, float y, float z) {
-  state.points[s] = {Single(code), Single(x), Single(y), Single(z)};
+  state.points[static_cast<std::size_t>(s)] = {Single(code), Single(x), Single(y), Single(z)};
 }
 
 // The worked example: a set point at the origin, a line in colour 1 to (10, -20, 30), the spare
@@ -113,7 +100,10 @@ TEST(ShapeFileWrite, LaterBlocksKeepTheFillerOfTheBlockBefore) {
   DrawingState state;
   initDrawingState(state);
   state.nextSlot = Single(20);
-  for (int s = 1; s <= 20; ++s) setSlot(state, s, 1, 100.25f * s, -3.5f * s, 12345.5f);
+  for (int s = 1; s <= 20; ++s) {
+    const float n = static_cast<float>(s);
+    setSlot(state, s, 1, 100.25f * n, -3.5f * n, 12345.5f);
+  }
   CollectingOutput out;
   ShapeFileWriter writer(out);
   writeShapeFile(writer, state, colourProfile);
@@ -235,10 +225,9 @@ TEST_P(ShapeFileCount, IsItsIntegerPartHeldToThePointList) {
   if (c.recordsRead == 0) {
     EXPECT_EQ(state.points[1].code, Single(5)) << "no record read";
   } else {
-    EXPECT_EQ(state.points[c.recordsRead].x, Single(c.recordsRead));
-    if (c.recordsRead < highestSlot) {
-      EXPECT_EQ(state.points[c.recordsRead + 1].x, Single(0));
-    }
+    const auto last = static_cast<std::size_t>(c.recordsRead);
+    EXPECT_EQ(state.points[last].x, Single(c.recordsRead));
+    if (c.recordsRead < highestSlot) { EXPECT_EQ(state.points[last + 1].x, Single(0)); }
   }
 }
 
@@ -274,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Blanks", std::string(100000, ' '), ErrorCode::inputPastEnd},
                       FailureCase{"HugeCount", "1E39", ErrorCode::overflow},
                       FailureCase{"HugeCoordinate", "1 0 1.8E+38 0 0", ErrorCode::overflow}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& each) { return std::string(each.param.name); });
 
 TEST(ShapeFileRead, HighResolutionDoublingOutOfRangeOverflows) {
   DrawingState state;
@@ -304,16 +293,17 @@ TEST(ShapeFileRead, EachFieldReadShowsItsOwnLocation) {
     initDrawingState(state);
     try {
       read(bytesOf(text), state, profile);
-    } catch (const FatalError& e) {
-      return std::to_string(e.code) + " " + e.location.text();
-    }
+    } catch (const FatalError& e) { return std::to_string(e.code) + " " + e.location.text(); }
     return std::string("no failure");
   };
   for (const VariantProfile* profile : {&colourProfile, &highResolutionProfile}) {
     const std::vector<std::string> locations = {
-        locationReading("", *profile),              locationReading("1 ", *profile),
-        locationReading("1 0 ", *profile),          locationReading("1 0 0 ", *profile),
-        locationReading("1 0 1E39", *profile),      locationReading("1 0 0 1E39", *profile),
+        locationReading("", *profile),
+        locationReading("1 ", *profile),
+        locationReading("1 0 ", *profile),
+        locationReading("1 0 0 ", *profile),
+        locationReading("1 0 1E39", *profile),
+        locationReading("1 0 0 1E39", *profile),
         locationReading("1 0 0 0 &H10000", *profile),
     };
     for (std::size_t i = 0; i < locations.size(); ++i)
@@ -346,17 +336,19 @@ TEST(ShapeFileRead, WithoutEndByteToThePhysicalEnd) {
 TEST(ShapeFileRead, NothingAfterTheLastRecordIsRead) {
   Bytes bytes = bytesOf("1 0 1 2 3 ");
   bytes.resize(4 << 20, 'x');
-  BytesInput input(bytes);
+  MemoryInputFile input(bytes);
   ShapeFileSource source(input);
   DrawingState state;
   initDrawingState(state);
   readShapeFile(source, state, colourProfile);
   EXPECT_EQ(state.points[1].z, Single(3));
-  EXPECT_LT(input.position_, 64u);
+  EXPECT_LT(input.position(), 64u);
 }
 
 TEST(ShapeFileSource, EndComesAgainAfterTheEndByte) {
-  BytesInput input(bytesOf("A\x1a" "B"));
+  MemoryInputFile input(
+      bytesOf("A\x1a"
+              "B"));
   ShapeFileSource source(input);
   EXPECT_EQ(source.next(), 'A');
   source.giveBack();
@@ -365,7 +357,7 @@ TEST(ShapeFileSource, EndComesAgainAfterTheEndByte) {
   EXPECT_EQ(source.next(), CharacterSource::end);
   source.giveBack();
   EXPECT_EQ(source.next(), CharacterSource::end);
-  EXPECT_EQ(input.position_, 2u);
+  EXPECT_EQ(input.position(), 2u);
 }
 
 // The write command and the rescue both save through saveFigure: an old file is replaced only
@@ -374,15 +366,13 @@ TEST(SaveFigure, ReplacesOnlyWhenAskedAndNeverWithAFailedFile) {
   DrawingState state;
   initDrawingState(state);
   setSlot(state, 1, 2, 4, 5, 6);
-  test::FaultyFileSystem files;
+  MemoryFileSystem files;
   const Bytes old = bytesOf("old");
   files.files["OLD.SHP"] = old;
   const auto failureSaving = [&](const char* name, ExistingFile existing) {
     try {
       saveFigure(files, name, existing, state, colourProfile);
-    } catch (const FatalError& e) {
-      return e.code;
-    } catch (const NameTaken&) {
+    } catch (const FatalError& e) { return e.code; } catch (const NameTaken&) {
       return -1;
     }
     return 0;

@@ -1,0 +1,34 @@
+#pragma once
+// The virtual screen as a PNG file. With the monitor's block every virtual pixel becomes an
+// exact block of the old monitor's pixel shape, so the picture has the 4:3 shape the screen
+// had: 320x200 in 5x6 blocks is 1600x1200, 640x200 in 5x12 blocks is 3200x2400. A text screen
+// is 640 pixels wide in both builds and so always gets 5x12 blocks.
+
+#include <string>
+
+#include "host/common/screen_picture.h"
+#include "host/files/whole_file.h"
+
+namespace zorv::image {
+
+struct PixelBlock {
+  int wide = 1;
+  int tall = 1;
+  friend bool operator==(const PixelBlock&, const PixelBlock&) = default;
+};
+
+// 5x6 for a screen 320 pixels wide, 5x12 for one 640 wide.
+PixelBlock monitorBlock(int screenWidth);
+
+// Writes the image into the file with each pixel as a block of whole picture pixels. Empty on
+// success, otherwise what went wrong; a failure of the file itself is thrown on as it came.
+std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file);
+
+// The same as a file at path, put on disk whole (an ordinary file there is replaced). Empty on
+// success, otherwise "cannot write PATH: " and what went wrong.
+std::string writePng(const ScreenImage& image, PixelBlock block, const std::string& path);
+// The same under a name that nothing holds: NameTaken when anything stands under it, before or
+// while it is written.
+std::string writeNewPng(const ScreenImage& image, PixelBlock block, const std::string& path);
+
+}  // namespace zorv::image

@@ -1,0 +1,3 @@
+#include <vector>
+#include "console/screen.h"
+#include "host/common/pc_keys.h"

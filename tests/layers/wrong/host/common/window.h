@@ -1,0 +1,2 @@
+#include "host/sdl/sdl_host.h"  // refused
+#include <unistd.h>  // refused

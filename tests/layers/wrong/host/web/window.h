@@ -1,0 +1,2 @@
+#include "host/sdl/key_map.h"  // refused
+#include <SDL2/SDL.h>  // refused

@@ -1,0 +1,1 @@
+#include "host/script/script_host.h"  // refused
