@@ -11,7 +11,8 @@ Nothing here waits a fixed time for a result: each key is sent once the one befo
 effect, and every check waits (with a generous deadline) for the screen, title, file or exit it
 expects. A correct program passes at once; only a failure waits out a deadline.
 
-usage: run_window_tests.py --bin-dir DIR [--only CASE...]   (DIR holding ZORV, ZORVH and zorv-replay)
+usage: run_window_tests.py --bin-dir DIR [--build ZORV|ZORVH] [--only CASE...]
+       (DIR holding ZORV, ZORVH and zorv-replay)
 Needs: Xvfb, xdotool, ImageMagick (convert, identify), libX11; Linux (/proc).
 ZORV_WINDOW_TEST_KEEP=DIR keeps the last screenshot of each wait that failed there, as PPM.
 """
@@ -35,7 +36,11 @@ from xserver import XDisplay, Xvfb
 START_TIMEOUT = 60.0
 SCREEN_TIMEOUT = 60.0
 RESIZE_TRIES = 20
-KEY_LOSSES = 3  # in one press(); a correct program loses about one key in a few thousand
+# Keys the edit loop may lose in one whole run of this program. A key lost so is one that came
+# between a poll and its flush, which the program's pass at a blink edge makes a few microseconds
+# long: none in thousands of keys, on a busy machine too. A program that loses keys at other
+# moments (on waking for an event it does not need, say) loses more and fails.
+KEY_LOSSES = 1
 PAINTED_OVER = 0xFF00FF  # a colour no screen shows, in any monitor look
 SCREEN_W, SCREEN_H = 1920, 1200
 CHECKER = "\u2592"  # code 177: every other pixel set, in both directions
@@ -133,6 +138,7 @@ class Run:
         self.proc = subprocess.Popen([os.path.join(suite.bins, build), *options], cwd=workdir, env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr_file)
         self.window = None
+        self.matched = None  # the screenshot wait_for_screen last found as it wanted
 
     def xdotool(self, *args):
         out = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=START_TIMEOUT)
@@ -165,12 +171,13 @@ class Run:
         zorv-replay shows for the keys so far. None, or what differs.
 
         The edit loop loses a key that comes between its poll and its flush, as the old keyboard
-        loop did; a key sent at rest meets that moment rarely, then leaves the screen as it was,
-        and is sent again. A key whose effect does not show (S sets the pixel under the blinking
+        loop did; a key sent at rest meets that moment only if a blink edge's pass runs just then,
+        leaves the screen as it was, and is sent again, once in a whole run (KEY_LOSSES). A key whose effect does not show (S sets the pixel under the blinking
         cursor) shows with the next one (see lost_keys)."""
-        todo, losses = list(script_keys(script)), 0
+        todo = list(script_keys(script))
         while todo:
             key = todo.pop(0)
+            self.suite.keys_sent += 1
             before, after = self.expected(), self.expected(key)
             self.send(key)
             try:
@@ -188,8 +195,9 @@ class Run:
                 self.took(key)
                 continue
             again = self.lost_keys(key, shot, before) if shot else None
-            losses += 1
-            if again is None or losses > KEY_LOSSES:
+            if again is not None:
+                self.suite.keys_lost += 1
+            if again is None or self.suite.keys_lost > KEY_LOSSES:
                 problem = wait_for_screen(self, after)
                 if problem:
                     return f"after {self.script} {key}: {problem}"
@@ -541,12 +549,14 @@ def keep_shot(shot):
 
 
 def wait_for_screen(run, snapshot, shades=None, timeout=SCREEN_TIMEOUT):
-    """None once the window shows the snapshot's screen; what differs if it never does."""
+    """None once the window shows the snapshot's screen (that screenshot is run.matched); what
+    differs if it never does."""
     deadline = time.monotonic() + timeout
     while True:
         shot = run.screenshot()
         problem = compare(shot, snapshot, shades) if shot else "no screenshot"
         if problem is None:
+            run.matched = shot
             return None
         if run.proc.poll() is not None:
             return f"{problem}; the program ended with exit code {run.proc.returncode}"
@@ -697,7 +707,8 @@ def even_widths(pixels, ink, paper, mode, ideal):
 def checker_widths(run, snapshot):
     """None when the checkerboard cells of the text screen show every virtual column and row
     equally wide and high: measured across the longest row of them and down a column that has
-    them in two rows."""
+    them in two rows, on a screenshot that shows the snapshot's screen in every virtual pixel
+    (one taken before the frame of a resize was shown would measure the old picture)."""
     cells = {(r + 1, c + 1) for r, line in enumerate(snapshot["screen"]["text"]) for c, code in enumerate(line)
              if code == 177}
     row = max(range(1, 26), key=lambda r: sum(1 for c in range(1, 81) if (r, c) in cells))
@@ -705,9 +716,10 @@ def checker_widths(run, snapshot):
     below = [c for c in columns if (row + 1, c) in cells]
     if len(columns) < 8 or not below:
         return "not enough checkerboard cells on the screen"
-    shot = run.screenshot()
-    if shot is None:
-        return "no screenshot"
+    problem = wait_for_screen(run, snapshot)
+    if problem:
+        return problem
+    shot = run.matched
     width, height, _, mode = shot
     place = placement(mode, 640, 200, width, height)
     x0, y0, w, h = place.area
@@ -752,6 +764,8 @@ class Suite:
         self.x = x
         self.passed = 0
         self.failed = 0
+        self.keys_sent = 0
+        self.keys_lost = 0
         self._expected = {}
 
     def check(self, name, problem):
@@ -805,7 +819,7 @@ class Suite:
             help_screen = run.expected()
             problem = wait_for_screen(run, help_screen)
             if problem is None:
-                shot = run.screenshot()
+                shot = run.matched
                 greens = sum(1 for vy in range(0, 200, 2) for vx in range(0, 640, 2)
                              if is_green(sample(shot, vx, vy, 640, 200)))
                 if greens < 500:
@@ -848,8 +862,7 @@ class Suite:
             self.check(f"{build}: the idle drawing screen follows a resize at once", problem)
             problem = wait_for_screen(run, snapshot)
             if problem is None:
-                shot = run.screenshot()
-                width, height, raw, _ = shot
+                width, height, raw, _ = run.matched
                 bars = [raw[(y * width + x) * 3:(y * width + x) * 3 + 3] for y in range(0, height, 50)
                         for x in (0, 10, width - 10, width - 1)]
                 if width != 1200 or any(max(p) > 16 for p in bars):
@@ -956,7 +969,7 @@ class Suite:
             run = self.start(build, options)
             try:
                 problem = wait_for_screen(run, run.expected())
-                shot = run.screenshot()
+                shot = run.matched
                 if problem is None and (shot is None or shot[:2] != wanted):
                     problem = f"window {shot[:2] if shot else None}, expected {wanted}"
                 self.check(f"{build}: {' '.join(options)} opens the window at {wanted[0]}x{wanted[1]}", problem)
@@ -988,7 +1001,7 @@ class Suite:
             if problem is None:
                 problem = checker_widths(run, snapshot)
             if problem is None:
-                width, height, raw, _ = run.screenshot()
+                width, height, raw, _ = run.matched
                 x0, y0, w, h = placement(mode, 640, 200, width, height).area
                 corners = [raw[(y * width + x) * 3:(y * width + x) * 3 + 3] for x, y in
                            ((0, 0), (width - 1, height - 1), (x0 - 1, height // 2)) if 0 <= x < width]
@@ -1145,6 +1158,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin-dir", required=True)
     parser.add_argument("--only", nargs="*", default=[], help="run only the cases of these names")
+    parser.add_argument("--build", choices=("ZORV", "ZORVH"), action="append",
+                        help="run only this build's cases (may be given twice; both when not given)")
     args = parser.parse_args()
     only = set(args.only)
     for tool in ("Xvfb", "xdotool", "convert", "identify"):
@@ -1159,7 +1174,7 @@ def main():
         x = XDisplay(server)
         x.bind_keysym(0x1000000 + ord(CHECKER))
         suite = Suite(os.path.abspath(args.bin_dir), env, x)
-        for build in ("ZORV", "ZORVH"):
+        for build in args.build or ("ZORV", "ZORVH"):
             suite.no_display(build)
             cases = [(suite.command_line,), (suite.drawing,), (suite.break_stop,), (suite.window_size,),
                      (suite.caps_lock,), (suite.screenshot_key,)]
@@ -1177,6 +1192,7 @@ def main():
         x.close()
     finally:
         server.stop()
+    print(f"{suite.keys_sent} keys sent, {suite.keys_lost} lost at a poll's flush and sent again")
     print(f"{suite.passed} passed, {suite.failed} failed")
     return 0 if suite.failed == 0 else 1
 
