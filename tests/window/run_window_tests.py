@@ -172,8 +172,9 @@ class Run:
 
         The edit loop loses a key that comes between its poll and its flush, as the old keyboard
         loop did; a key sent at rest meets that moment only if a blink edge's pass runs just then,
-        leaves the screen as it was, and is sent again, once in a whole run (KEY_LOSSES). A key whose effect does not show (S sets the pixel under the blinking
-        cursor) shows with the next one (see lost_keys)."""
+        leaves the screen as it was, and is sent again, once in a whole run (KEY_LOSSES). A key
+        whose effect does not show (S sets the pixel under the blinking cursor) shows with the
+        next one (see lost_keys)."""
         todo = list(script_keys(script))
         while todo:
             key = todo.pop(0)
