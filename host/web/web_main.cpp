@@ -2,10 +2,9 @@
 
 #include <emscripten.h>
 
-#include <string>
-
 #include "console/console.h"
 #include "editor/program.h"
+#include "host/files/posix_file_system.h"
 #include "host/web/web_file_system.h"
 #include "host/web/web_host.h"
 #include "model/drawing_state.h"
@@ -25,7 +24,7 @@ void runInPage(std::string_view buildName) {
   // The page names one of the two builds; anything else is the colour one.
   const VariantProfile* named = profileNamed(buildName);
   const VariantProfile& profile = named ? *named : colourProfile;
-  WebFileSystem files{std::string(folder)};
+  WebFileSystem files{browserFolder()};
   for (;;) {
     host().startRun();
     Console console(profile.graphicsMode, host(), files);

@@ -15,6 +15,7 @@
 #include "console/errors.h"
 #include "host/files/posix_file_system.h"
 #include "support/file_checks.h"
+#include "page_folder.h"
 
 namespace zorv::test {
 namespace {
@@ -27,7 +28,8 @@ void writeWhole(FileSystem& files, const std::string& name, ExistingFile existin
   out->commit();
 }
 
-// The files in memory must keep the promises the real directory keeps: each case runs on both.
+// The files in memory and the page's folder must keep the promises the real directory keeps: each
+// case runs on all three.
 struct MemoryFolder {
   MemoryFileSystem files;
   void put(const std::string& name, std::string_view text) { files.files[name] = bytesOf(text); }
@@ -66,12 +68,12 @@ protected:
   Folder folder;
 };
 
-using Folders = ::testing::Types<MemoryFolder, DiskFolder>;
+using Folders = ::testing::Types<MemoryFolder, DiskFolder, PageFolder>;
 class FolderNames {
 public:
   template <typename T>
   static std::string GetName(int) {
-    return std::is_same_v<T, MemoryFolder> ? "Memory" : "Disk";
+    return std::is_same_v<T, MemoryFolder> ? "Memory" : std::is_same_v<T, DiskFolder> ? "Disk" : "Page";
   }
 };
 TYPED_TEST_SUITE(FileSystemPromises, Folders, FolderNames);

@@ -3,7 +3,6 @@
 'use strict';
 
 (function () {
-  const folder = '/zorv';
   const builds = ['ZORV', 'ZORVH'];
   const requested = new URLSearchParams(location.search).get('build');
   const build = builds.includes(requested) ? requested : 'ZORV';
@@ -26,7 +25,7 @@
 
   // What the tests and the measuring script read.
   const observed = { build, firstFrameAt: null, frames: 0, waits: 0, waiting: false, ended: null, tones: [], stored: 0,
-                     keys: 0 };
+                     keys: 0, listed: 0 };
   let idleWaiters = [];
   function idle() { return observed.waiting && Module._zorv_keys_waiting() === 0; }
   function tellIdle() {
@@ -171,59 +170,40 @@
 
   // ---- the kept folder ----
 
-  let storing = Promise.resolve();
-  let kept = true;  // false where the browser gives the page no storage: files last as long as the page
-  // Stores the folder in the browser's storage: 0 stored, 1 the storage is full, 2 another failure.
-  function storeFolder() {
-    const stored = storing.then(() => new Promise((resolve) => {
-      if (!kept) {
-        resolve(0);
-        return;
-      }
-      Module.FS.syncfs(false, (error) => {
-        observed.stored += 1;
-        if (!error) resolve(0);
-        else resolve(String(error && (error.name || error)).includes('Quota') ? 1 : 2);
-      });
-    }));
-    storing = stored.then(() => {}, () => {});
-    stored.then((result) => { if (result === 0 && kept && otherPages) otherPages.postMessage('stored'); });
-    return stored.finally(showFiles);
-  }
+  // The folder as last listed, kept in the browser by zorv_storage.js; listed again after each
+  // change, by this page or another.
+  const storage = window.zorvStorage;
+  let listed = [];
+  let listings = 0;
+  storage.onChange((name, here) => {
+    if (here) observed.stored += 1;
+    showFiles();
+  });
+  storage.ready.then((kept) => {
+    if (!kept) fileMessage.textContent = 'The browser keeps no files for this page: they last until the page is left.';
+    showFiles();
+  });
+  function fileNames() { return listed.map((entry) => entry.name); }
 
-  // Pages of this site in other tabs keep the same folder: a page that has stored it tells them,
-  // and they take the stored folder over, so that their next store does not drop the other's files.
-  // (Each page stores every change at once, so no page holds anything unstored when told.)
-  const otherPages = window.BroadcastChannel ? new BroadcastChannel('zorv-folder') : null;
-  if (otherPages) {
-    otherPages.onmessage = () => {
-      if (!kept || !window.Module.calledRun) return;
-      storing = storing.then(() => new Promise((resolve) => {
-        Module.FS.syncfs(true, () => {
-          showFiles();
-          resolve();
-        });
-      }));
-    };
-  }
-
-  function fileNames() {
-    const FS = Module.FS;
-    return FS.readdir(folder)
-      .filter((name) => !name.startsWith('.'))
-      .filter((name) => FS.isFile(FS.stat(folder + '/' + name).mode))
-      .sort();
-  }
-
-  function showFiles() {
+  async function showFiles() {
+    const listing = ++listings;
+    const answer = await storage.list();
+    if (listing !== listings) return;  // a later listing shows
+    if (answer.status !== storage.answers.done) {
+      fileMessage.textContent = 'The browser could not list the folder.';
+      return;
+    }
+    listed = answer.entries.filter((entry) => entry.file && !entry.name.startsWith('.'))
+      .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    observed.listed += 1;
     fileRows.replaceChildren();
-    for (const name of fileNames()) {
+    for (const { name, size } of listed) {
       const row = document.createElement('tr');
       const nameCell = document.createElement('td');
       nameCell.textContent = name;
       const sizeCell = document.createElement('td');
       sizeCell.className = 'size';
-      sizeCell.textContent = Module.FS.stat(folder + '/' + name).size;
+      sizeCell.textContent = size;
       const actions = document.createElement('td');
       const download = document.createElement('button');
       download.type = 'button';
@@ -248,8 +228,13 @@
     }
   }
 
-  function downloadFile(name) {
-    const bytes = Module.FS.readFile(folder + '/' + name);
+  async function downloadFile(name) {
+    const answer = await storage.read(name);
+    if (answer.status !== storage.answers.done) {
+      fileMessage.textContent = name + ': the browser could not read it.';
+      return;
+    }
+    const bytes = answer.bytes;
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.download = name;
@@ -259,11 +244,10 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
-  function deleteFile(name) {
+  async function deleteFile(name) {
     if (!confirm('Delete ' + name + ' from this browser?')) return;
-    Module.FS.unlink(folder + '/' + name);
-    fileMessage.textContent = name + ' deleted.';
-    storeFolder();
+    const result = await storage.remove(name);
+    fileMessage.textContent = name + (result === storage.answers.done ? ' deleted.' : ': the browser could not delete it.');
   }
 
   const largestImport = 16 * 1024 * 1024;
@@ -278,12 +262,10 @@
         notes.push(file.name + ': not imported, larger than 16 MB.');
         continue;
       }
-      Module.FS.writeFile(folder + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
-      notes.push(file.name + ' imported.');
+      const result = await storage.write(file.name, new Uint8Array(await file.arrayBuffer()));
+      notes.push(file.name + (result === storage.answers.done ? ' imported.' : ': not imported, the browser could not keep it.'));
     }
     fileMessage.textContent = notes.join('\n');
-    const result = await storeFolder();
-    if (result !== 0) fileMessage.textContent += '\nThe browser could not keep the folder.';
     canvas.focus();
   }
 
@@ -310,22 +292,8 @@
 
   window.Module = {
     arguments: [build],
-    zorvPage: { present, waitUntil, tone, runStarted, runEnded, storeFolder },
-    preRun: [() => {
-      const FS = Module.FS;
-      FS.mkdir(folder);
-      FS.mount(FS.filesystems.IDBFS, {}, folder);
-      FS.chdir(folder);
-      Module.addRunDependency('kept folder');
-      FS.syncfs(true, (error) => {
-        if (error) {
-          kept = false;
-          fileMessage.textContent = 'The browser keeps no files for this page: they last until the page is left.';
-        }
-        Module.removeRunDependency('kept folder');
-      });
-    }],
-    onRuntimeInitialized: () => { showFiles(); canvas.focus(); },
+    zorvPage: { present, waitUntil, tone, runStarted, runEnded },
+    onRuntimeInitialized: () => canvas.focus(),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => { statusLine.textContent = 'The program stopped unexpectedly: ' + what; },
