@@ -1,6 +1,6 @@
 // The page's folder under several pages at once, storage failures, pages left in the middle of a
-// save, and the rescue with its first name taken at the last moment. Registered by
-// run_web_tests.js, whose helpers it takes.
+// save, the rescue with its first name taken at the last moment, and the audio at rest. Registered
+// by run_web_tests.js, whose helpers it takes.
 'use strict';
 
 const assert = require('assert');
@@ -272,6 +272,23 @@ module.exports = function storageTests(helpers) {
       assert.deepStrictEqual(await browserFolder(page), kept, 'no temporary, no half-saved file, the old file');
       assert.ok(!(await page.evaluate(() => window.zorvPage.fileNames())).includes('NEW.SHP'));
     }));
+
+  // ---- the browser's floor ----
+
+  test('the audio runs only while a tone is queued', () => inFreshContext(async (context) => {
+    const page = await openPage(context, 'ZORV');
+    const audio = () => page.evaluate(() => ({ state: window.zorvPage.audioState(), ...window.zorvPage.observed.audio,
+                                              tones: window.zorvPage.observed.tones.length }));
+    await typeScript(page, '" "');  // the first key makes the audio; no tone is queued, so it rests
+    await page.waitForFunction(() => window.zorvPage.audioState() === 'suspended', { polling: 20 });
+    const rested = await audio();
+    await typeScript(page, '"W" "Y" <F1>');  // F1 in the file-name line: a warning, two tones
+    await page.waitForFunction((n) => window.zorvPage.observed.audio.suspended > n &&
+                                      window.zorvPage.audioState() === 'suspended', { polling: 20 }, rested.suspended);
+    const after = await audio();
+    assert.strictEqual(after.tones, rested.tones + 2, 'the warning\'s two tones');
+    assert.ok(after.resumed > rested.resumed, 'woken for the tones');
+  }));
 
   // ---- the rescue ----
 

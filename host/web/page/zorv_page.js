@@ -3,6 +3,18 @@
 'use strict';
 
 (function () {
+  // The program's WebAssembly, fetched (from the start: index.html preloads it) and compiled while
+  // zorv.js loads and runs. A server that does not name it application/wasm gets it compiled
+  // from its bytes.
+  const wasm = () => fetch('zorv.wasm', { credentials: 'same-origin' });
+  const compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(wasm()) : Promise.reject())
+    .catch(() => wasm().then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+
+  // The panel's text and controls are laid out once the screen shows (its fonts alone take longer
+  // than the program to start), or at once when the program is slow to come or fails.
+  const showPanel = () => document.documentElement.classList.remove('starting');
+  setTimeout(showPanel, 500);
+
   const builds = ['ZORV', 'ZORVH'];
   const requested = new URLSearchParams(location.search).get('build');
   const build = builds.includes(requested) ? requested : 'ZORV';
@@ -25,7 +37,7 @@
 
   // What the tests and the measuring script read.
   const observed = { build, firstFrameAt: null, frames: 0, waits: 0, waiting: false, ended: null, tones: [], stored: 0,
-                     keys: 0, listed: 0 };
+                     keys: 0, listed: 0, audio: { resumed: 0, suspended: 0 } };
   let idleWaiters = [];
   function idle() { return observed.waiting && Module._zorv_keys_waiting() === 0; }
   function tellIdle() {
@@ -59,21 +71,19 @@
 
   // ---- the screen ----
 
-  // The whole screen in rgba; only the rectangle x, y, w, h has changed since the last frame, and
-  // only that is drawn again (a blink is one pixel or one cell).
+  // The rectangle x, y, w, h of the width x height screen, in rgba: all that has changed since the
+  // last frame, and all that is drawn again (a blink is one pixel or one cell).
   function present(rgba, width, height, x, y, w, h) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    const part = new ImageData(w, h);
-    for (let row = 0; row < h; row++) {
-      const from = ((y + row) * width + x) * 4;
-      part.data.set(rgba.subarray(from, from + w * 4), row * w * 4);
-    }
-    context.putImageData(part, x, y);
+    context.putImageData(new ImageData(rgba, w, h), x, y);
     observed.frames += 1;
-    if (observed.firstFrameAt === null) observed.firstFrameAt = performance.now();
+    if (observed.firstFrameAt === null) {
+      observed.firstFrameAt = performance.now();
+      showPanel();
+    }
   }
 
   function toggleFullScreen() {
@@ -123,17 +133,39 @@
 
   // ---- tones: square waves one after the other, as the window plays them ----
 
+  // The audio runs only while a tone is queued: a running context costs the browser a thread
+  // that wakes every few milliseconds.
   let audio = null;
   let toneEnd = 0;
+  let restTimer = 0;
   function unlockAudio() {
-    if (audio === null && window.AudioContext) {
-      try { audio = new AudioContext(); } catch (e) { audio = undefined; }
+    if (audio !== null || !window.AudioContext) return;
+    try {
+      audio = new AudioContext();
+    } catch (e) {
+      audio = undefined;
+      return;
     }
-    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+    rest();
+  }
+  // Suspends the audio once the last tone queued has played (its clock stands still meanwhile).
+  function rest() {
+    clearTimeout(restTimer);
+    const left = toneEnd - audio.currentTime;
+    if (left > 0) restTimer = setTimeout(rest, left * 1000 + 50);
+    else if (audio.state === 'running') audio.suspend().then(() => { observed.audio.suspended += 1; }, () => {});
   }
   function tone(hertz, milliseconds) {
     observed.tones.push([hertz, milliseconds]);
     if (!audio) return;
+    // (Also while running: a suspension asked for may not have taken effect yet; the browser
+    // takes the two in order.)
+    if (audio.state !== 'closed') {
+      audio.resume().then(() => {
+        observed.audio.resumed += 1;
+        rest();
+      }, () => {});
+    }
     const start = Math.max(audio.currentTime, toneEnd);
     if (start - audio.currentTime > 1) return;  // beyond a second of tones, more are dropped
     const end = start + milliseconds / 1000;
@@ -146,6 +178,7 @@
     oscillator.start(start);
     oscillator.stop(end);
     toneEnd = end;
+    rest();
   }
 
   // ---- the run ----
@@ -293,10 +326,23 @@
   window.Module = {
     arguments: [build],
     zorvPage: { present, waitUntil, tone, runStarted, runEnded },
+    // The module compiled alongside is instantiated at once, without another turn of the event
+    // loop before the program starts.
+    instantiateWasm: (imports, receive) => {
+      compiled.then((module) => receive(new WebAssembly.Instance(module, imports), module))
+        .catch((error) => {
+          statusLine.textContent = 'The program could not be loaded: ' + error;
+          showPanel();
+        });
+      return {};
+    },
     onRuntimeInitialized: () => canvas.focus(),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    onAbort: (what) => { statusLine.textContent = 'The program stopped unexpectedly: ' + what; },
+    onAbort: (what) => {
+      statusLine.textContent = 'The program stopped unexpectedly: ' + what;
+      showPanel();
+    },
   };
   window.zorvPage = {
     observed,
@@ -307,5 +353,6 @@
       if (window.Module.calledRun && idle()) tellIdle();
     }),
     fileNames: () => fileNames(),
+    audioState: () => (audio ? audio.state : null),
   };
 })();
