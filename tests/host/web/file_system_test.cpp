@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "support/file_checks.h"
 #include "page_folder.h"
+#include "support/file_checks.h"
 
 namespace zorv::test {
 namespace {
@@ -75,8 +75,8 @@ TEST(WebFileSystem, NamesAreStoredAsTheTextOfTheProgramsCodePage) {
   save(f.files, "\x82T\x94.SHP", ExistingFile::replace, "summer");
   EXPECT_EQ(f.names(), std::vector<std::string>{"\xC3\xA9T\xC3\xB6.SHP"}) << "éTö.SHP";
   f.put("\xC3\x89T\xC3\x89.SHP", "summer too");  // ÉTÉ.SHP, from another page
-  f.put("\xE2\x82\xAC.SHP", "euro");              // € has no code
-  f.put("\xE2\x98\xBA.SHP", "smile");             // ☺ is a control code's picture
+  f.put("\xE2\x82\xAC.SHP", "euro");             // € has no code
+  f.put("\xE2\x98\xBA.SHP", "smile");            // ☺ is a control code's picture
   f.put("\xFF.SHP", "not UTF-8");
   EXPECT_EQ(f.files.listFiles(), (std::vector<std::string>{"\x82T\x94.SHP", "\x90T\x90.SHP"}));
   EXPECT_EQ(readAll(f.files, "\x90T\x90.SHP"), bytesOf("summer too"));
