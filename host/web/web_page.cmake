@@ -28,7 +28,7 @@ target_link_options(zorv_web PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   "-sEXPORTED_RUNTIME_METHODS=[\"stringToUTF8\",\"lengthBytesUTF8\"]"
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_zorv_key_down\",\"_zorv_new_run\",\"_zorv_keys_waiting\",\"_zorv_fits_short_name\"]")
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_zorv_key_down\",\"_zorv_new_run\",\"_zorv_keys_waiting\",\"_zorv_name_refusal\"]")
 
 set(ZORV_PAGE_FILES index.html zorv_storage.js zorv_page.js zorv_page.css)
 foreach(page_file ${ZORV_PAGE_FILES})

@@ -54,6 +54,23 @@ module.exports = function storageTests(helpers) {
     }), name, base64);
   }
 
+  // Every key of the storage, the folder's and any other.
+  function storedKeys(page) {
+    return page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('/zorv', 21);
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const db = request.result;
+        const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+        keys.onsuccess = () => {
+          db.close();
+          resolve(keys.result.sort());
+        };
+        keys.onerror = () => reject(keys.error);
+      };
+    }));
+  }
+
   // The names stored, hidden ones and folders included.
   function storedNames(page) {
     return page.evaluate(async () => (await window.zorvStorage.list()).entries.map((entry) => entry.name).sort());
@@ -272,6 +289,35 @@ module.exports = function storageTests(helpers) {
       assert.deepStrictEqual(await browserFolder(page), kept, 'no temporary, no half-saved file, the old file');
       assert.ok(!(await page.evaluate(() => window.zorvPage.fileNames())).includes('NEW.SHP'));
     }));
+
+  // ---- names from outside ----
+
+  test('each name that would come into the folder is checked whole', () => inFreshContext(async (context) => {
+    const page = await openPage(context, 'ZORV');
+    const refused = {
+      'FIG.SHP\u0000/../../ESC.SHP': 'control character', 'NUL\u0000.SHP': 'control character',
+      'C:X.SHP': 'drive', 'NUL.SHP': 'device', 'com1.shp': 'device', '..\\ESC.SHP': '"/" or "\\"',
+      'FIG.SHP.zorv-tmp-1': '8.3', 'FIG\u2603.SHP': 'cannot show',
+    };
+    const names = [...Object.keys(refused), 'OK.SHP'];
+    await page.evaluate((dropped) => {
+      const transfer = new DataTransfer();
+      for (const name of dropped) transfer.items.add(new File([new Uint8Array([26])], name));
+      document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                                                                               cancelable: true }));
+    }, names);
+    await page.waitForFunction(() => window.zorvPage.fileNames().includes('OK.SHP'));
+    assert.deepStrictEqual(await storedKeys(page), ['/zorv/OK.SHP'], 'nothing else stored, under any key');
+    const lines = (await page.evaluate(() => document.getElementById('file-message').textContent)).split('\n');
+    assert.strictEqual(lines.length, names.length);
+    Object.values(refused).forEach((why, i) => assert.ok(lines[i].includes('not imported') && lines[i].includes(why),
+                                                         lines[i]));
+    assert.ok(!/[\u0000-\u001f]/.test(lines.join('')), 'control characters shown as escapes');
+    // The storage itself takes no path and no control character, whoever asks.
+    assert.deepStrictEqual(await page.evaluate(() => Promise.all(['A/B', 'A\u0000B', '../X'].map(
+      (name) => window.zorvStorage.write(name, new Uint8Array([1]))))), [2, 2, 2]);
+    assert.deepStrictEqual(await storedKeys(page), ['/zorv/OK.SHP']);
+  }));
 
   // ---- the browser's floor ----
 

@@ -283,12 +283,33 @@
     fileMessage.textContent = name + (result === storage.answers.done ? ' deleted.' : ': the browser could not delete it.');
   }
 
+  // Why a file may not come into the folder under this name from outside (an import, a drop, a
+  // link), or null. The program checks the whole name, every character of it.
+  const refusals = [null, 'the name holds a control character.', 'the name holds a "/" or "\\".',
+                    'the name holds a drive (":").', 'the name is a device\'s (such as NUL or CON).',
+                    'the program reads 8.3 names only (such as CUBE.SHP).',
+                    'the name holds a character the program cannot show.'];
+  function nameRefusal(name) {
+    const size = Module.lengthBytesUTF8(name);
+    const pointer = Module._malloc(size + 1);
+    try {
+      Module.stringToUTF8(name, pointer, size + 1);
+      return refusals[Module._zorv_name_refusal(pointer, size)] || null;
+    } finally {
+      Module._free(pointer);
+    }
+  }
+  // A name as a message shows it: control characters as \u escapes.
+  const shownName = (name) => name.replace(/[\u0000-\u001f\u007f]/g,
+                                           (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+
   const largestImport = 16 * 1024 * 1024;
   async function importFiles(files) {
     const notes = [];
     for (const file of files) {
-      if (!withTexts([file.name], (name) => Module._zorv_fits_short_name(name))) {
-        notes.push(file.name + ': not imported, the program reads 8.3 names only (such as CUBE.SHP).');
+      const refused = nameRefusal(file.name);
+      if (refused) {
+        notes.push(shownName(file.name) + ': not imported, ' + refused);
         continue;
       }
       if (file.size > largestImport) {
@@ -353,6 +374,7 @@
       if (window.Module.calledRun && idle()) tellIdle();
     }),
     fileNames: () => fileNames(),
+    nameRefusal: (name) => nameRefusal(name),
     audioState: () => (audio ? audio.state : null),
   };
 })();

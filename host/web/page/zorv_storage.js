@@ -258,6 +258,10 @@ window.zorvStorage = (function () {
     return navigator.locks.request(lockName, { ifAvailable: true }, (lock) => (lock ? clean() : null));
   }).catch(() => {});
 
+  // Whatever asks, a name is one entry of the folder: never a path, never a control character.
+  const plain = (name) => typeof name === 'string' && /^[^/\\\u0000-\u001f\u007f]+$/.test(name);
+  const refused = () => Promise.resolve({ status: answers.failed });
+
   return {
     answers,
     settings,
@@ -269,9 +273,10 @@ window.zorvStorage = (function () {
     // { status, bytes }
     read: (name) => run('read', name),
     // A status; keep: never over anything of that name in any case (3 when there is).
-    write: (name, bytes, { keep = false } = {}) => run('write', name, bytes, keep).then(written(name))
+    write: (name, bytes, { keep = false } = {}) => (plain(name) ? run('write', name, bytes, keep) : refused())
+      .then(written(name)).then((answer) => answer.status),
+    remove: (name) => (plain(name) ? run('remove', name) : refused()).then(written(name))
       .then((answer) => answer.status),
-    remove: (name) => run('remove', name).then(written(name)).then((answer) => answer.status),
     // Calls listener(name, here) after each change of the folder, by this page (here) or another.
     onChange: (listener) => listeners.push(listener),
   };
