@@ -3,12 +3,11 @@
 'use strict';
 
 (function () {
-  // The program's WebAssembly, fetched (from the start: index.html preloads it) and compiled while
-  // zorv.js loads and runs. A server that does not name it application/wasm gets it compiled
-  // from its bytes.
-  const wasm = () => fetch('zorv.wasm', { credentials: 'same-origin' });
-  const compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(wasm()) : Promise.reject())
-    .catch(() => wasm().then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+  // The program's WebAssembly, compiled while the page's scripts load (index.html starts it). From a
+  // server that does not name it application/wasm, it is compiled from its bytes.
+  const compiled = Promise.resolve(window.zorvWasm).then((module) => module ||
+    fetch('zorv.wasm', { credentials: 'same-origin' }).then((response) => response.arrayBuffer())
+      .then((bytes) => WebAssembly.compile(bytes)));
 
   // The panel's text and controls are laid out once the screen shows (its fonts alone take longer
   // than the program to start), or at once when the program is slow to come or fails.
