@@ -47,14 +47,11 @@
     const { kind, rescue } = event.detail;
     if (kind === 4) page.showFileMessage('New run.' + (rescue ? ' ' + rescue + '.' : ''));
   });
-  document.addEventListener('zorv-ready', () => {
-    // A file the run saved (W, or a rescue) counts once the browser has kept it.
-    const store = Module.zorvPage.storeFolder;
-    Module.zorvPage.storeFolder = async () => {
-      const result = await store();
-      if (result === 0) keysSinceSave = 0;
-      return result;
-    };
+  // A save of the run's figure (W) counts once the browser has kept it.
+  page.storage.onChange((name, here) => {
+    if (!here || !page.ready()) return;
+    const figure = Module.UTF8ToString(Module._zorv_figure_name());
+    if (figure && name.toUpperCase() === figure.toUpperCase()) keysSinceSave = 0;
   });
   document.getElementById('new-run').addEventListener('click', async () => {
     if (!page.ready()) return;
