@@ -29,7 +29,8 @@ module.exports = function registerUxTests(h) {
     page.cdp = await page.createCDPSession();
     await page.goto((site || h.baseUrl) + query);
     await page.waitForFunction(() => window.zorvPage && window.zorvPage.observed.firstFrameAt !== null &&
-                                     window.zorvPage.ready() && window.zorvPage.observed.listed > 0, { timeout: 10000 });
+                                     window.zorvPage.ready() && window.zorvPage.observed.listed > 0 &&
+                                     document.querySelector('#key-table tbody tr') !== null, { timeout: 10000 });
     page.keyCount = await page.evaluate(() => window.zorvPage.observed.keys);
     return page;
   }
@@ -539,7 +540,8 @@ module.exports = function registerUxTests(h) {
       await typeScript(page, '<Down> "2"');
       await page.click('#new-run');
       await answer(page, 'new-run');
-      assert.match(await fileMessage(page, 'New run'), /Figure saved in RESCUE00\.SHP/);
+      // (The first New run's message stands until this one's.)
+      assert.match(await fileMessage(page, 'RESCUE'), /^New run\. Figure saved in RESCUE00\.SHP\.$/);
       await expectScreen(page, help, 'the help screen of the new run');
       // The rescue writes the figure as W does.
       const rescued = replay('ZORV', '" " "S" <Right> "2" <Down> "2" "W" "Y" "RESCUE00.SHP" <Enter>', null);

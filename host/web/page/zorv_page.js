@@ -34,8 +34,9 @@
     location.href = address.href;
   });
 
-  // The page's other scripts follow the run by these events on document: zorv-ready, zorv-key,
-  // zorv-run-started, zorv-run-ended, zorv-canvas-sized, zorv-caps-lock-key.
+  // The page's other scripts follow the run by these events on document: zorv-ready, zorv-shown
+  // (after the first frame), zorv-key, zorv-run-started, zorv-run-ended, zorv-canvas-sized,
+  // zorv-caps-lock-key.
   function emit(name, detail) { document.dispatchEvent(new CustomEvent('zorv-' + name, { detail })); }
 
   // What the tests and the measuring script read.
@@ -87,6 +88,7 @@
     if (observed.firstFrameAt === null) {
       observed.firstFrameAt = performance.now();
       showPanel();
+      setTimeout(() => emit('shown'), 0);  // what can wait for the first frame
     }
   }
 

@@ -11,7 +11,7 @@
 
   // ---- the key reference ----
 
-  document.addEventListener('zorv-ready', () => {
+  document.addEventListener('zorv-shown', () => {
     const uses = JSON.parse(Module.UTF8ToString(page.withTexts([page.build], (b) => Module._zorv_key_reference(b))));
     const rows = document.querySelector('#key-table tbody');
     rows.replaceChildren(...uses.map((use) => {
@@ -148,13 +148,14 @@
 
   // ---- offline ----
 
+  // Once the screen shows: the worker's first caching does not compete with the page's loading.
   if ('serviceWorker' in navigator && query.get('offline') !== '0') {
-    navigator.serviceWorker.register('sw.js').then((registration) => {
+    document.addEventListener('zorv-shown', () => navigator.serviceWorker.register('sw.js').then((registration) => {
       registration.addEventListener('updatefound', () => {
         if (!navigator.serviceWorker.controller) return;  // the first visit: nothing to replace
         page.observed.newVersion = true;
         document.getElementById('version-note').textContent = 'A new version of the page is ready: it shows on the next visit.';
       });
-    }, () => {});
+    }, () => {}), { once: true });
   }
 })();
