@@ -2,11 +2,12 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 
 // The page's side of the host: host/web/page/zorv_page.js. Each call goes to Module.zorvPage.
 EM_JS(void, zorvPresent, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h),
-      { Module.zorvPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h); });
+      { Module.zorvPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), width, height, x, y, w, h); });
 EM_ASYNC_JS(void, zorvWaitUntil, (double deadline), { await Module.zorvPage.waitUntil(deadline); });
 EM_JS(void, zorvTone, (int hertz, int milliseconds), { Module.zorvPage.tone(hertz, milliseconds); });
 EM_JS(void, zorvRunEnded, (int kind, const char* message, const char* rescue),
@@ -35,12 +36,22 @@ void WebHost::waitUntil(Millis deadline) {
   zorvWaitUntil(static_cast<double>(deadline));
 }
 
-// The canvas is given the rectangle that changed; only that part is converted to its bytes.
+// The canvas is given the rectangle that changed; only that part is converted, and handed over
+// row after row as the canvas takes it.
 void WebHost::present(const ScreenImage& image, ImageRect changed, bool whole) {
   const PagePicture::Frame frame = canvas_.update(image, changed, whole);
-  if (frame.changed.empty()) return;
-  zorvPresent(canvas_.rgba().data(), frame.width, frame.height, frame.changed.x, frame.changed.y, frame.changed.width,
-              frame.changed.height);
+  const ImageRect part = frame.changed;
+  if (part.empty()) return;
+  const std::uint8_t* all = canvas_.rgba().data();
+  const std::size_t rowBytes = static_cast<std::size_t>(part.width) * 4;
+  rgba_.resize(rowBytes * static_cast<std::size_t>(part.height));
+  for (int y = 0; y < part.height; ++y) {
+    const std::size_t from = (static_cast<std::size_t>(part.y + y) * static_cast<std::size_t>(frame.width) +
+                              static_cast<std::size_t>(part.x)) *
+                             4;
+    std::copy_n(all + from, rowBytes, rgba_.data() + static_cast<std::size_t>(y) * rowBytes);
+  }
+  zorvPresent(rgba_.data(), frame.width, frame.height, part.x, part.y, part.width, part.height);
 }
 
 void WebHost::setView(image::MonitorLook look, image::ScalingMode mode, int outputWidth, int outputHeight) {

@@ -45,6 +45,7 @@ private:
   void present(const ScreenImage& image, ImageRect changed, bool whole) override;
 
   PagePicture canvas_;
+  std::vector<std::uint8_t> rgba_;  // the changed part, as the canvas takes it
 };
 
 }  // namespace zorv::web

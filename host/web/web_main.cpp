@@ -1,16 +1,17 @@
 #include "host/web/web_main.h"
 
-#include <dirent.h>
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/errors.h"
 #include "editor/program.h"
+#include "host/files/folder_name.h"
 #include "host/files/memory_file_system.h"
 #include "host/shape/shape_bytes.h"
 #include "host/shape/tool_error.h"
@@ -69,7 +70,7 @@ void runInPage(std::string_view buildName) {
   const VariantProfile* named = profileNamed(buildName);
   const VariantProfile& profile = named ? *named : colourProfile;
   run().profile = &profile;
-  WebFileSystem stored{std::string(folder)};
+  WebFileSystem stored{browserFolder()};
   NamedFiles files{stored};
   for (;;) {
     host().startRun();
@@ -106,24 +107,33 @@ EMSCRIPTEN_KEEPALIVE void zorv_new_run() { zorv::web::host().requestNewRun(); }
 
 EMSCRIPTEN_KEEPALIVE int zorv_keys_waiting() { return static_cast<int>(zorv::web::host().keysWaiting()); }
 
-// Why a file of this name (size bytes, NUL included if there is one) cannot enter the folder; empty
-// when it can.
-EMSCRIPTEN_KEEPALIVE const char* zorv_name_problem(const char* name, int size) {
-  static std::string problem;
-  problem = zorv::web::folderNameProblem(std::string_view(name, static_cast<std::size_t>(size)));
-  return problem.c_str();
+// Whether a file may come into the folder under a name from outside (an import, a drop, a link):
+// the name's UTF-8, all size bytes of it, NULs included. 0 it may; else why not: 1 a control
+// character, 2 a path separator, 3 a drive, 4 a device name, 5 not an 8.3 name, 6 a character the
+// program's code page lacks.
+EMSCRIPTEN_KEEPALIVE int zorv_name_refusal(const char* bytes, int size) {
+  std::string name;
+  if (size < 0 || !zorv::web::programNameOf(std::string(bytes, static_cast<std::size_t>(size)), name)) return 6;
+  return static_cast<int>(zorv::folderNameRefusal(name));
 }
 
-// The name itself, or a free one for it when a file of the folder has it (in any case).
-EMSCRIPTEN_KEEPALIVE const char* zorv_free_name(const char* name) {
+// The name itself, or a free one for it when one of the folder's names (taken: the stored names,
+// one a line) is the same in any case; empty for none. Names are the stored ones (UTF-8).
+EMSCRIPTEN_KEEPALIVE const char* zorv_free_name(const char* name, const char* taken) {
   static std::string free;
-  std::vector<std::string> taken;
-  const std::string folder(zorv::web::folder);
-  if (DIR* directory = ::opendir(folder.c_str())) {
-    while (const dirent* entry = ::readdir(directory)) taken.emplace_back(entry->d_name);
-    ::closedir(directory);
+  free.clear();
+  std::string programName;
+  if (!zorv::web::programNameOf(name, programName)) return free.c_str();
+  std::vector<std::string> names;
+  std::string_view rest(taken);
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string other;
+    if (zorv::web::programNameOf(std::string(rest.substr(0, end)), other)) names.push_back(other);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
   }
-  free = zorv::web::freeFolderName(name, taken);
+  const std::string found = zorv::web::freeFolderName(programName, names);
+  if (!found.empty()) free = zorv::web::storedName(found);
   return free.c_str();
 }
 
@@ -194,5 +204,10 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zorv_figure() {
 EMSCRIPTEN_KEEPALIVE int zorv_figure_size() { return static_cast<int>(handedOut.size()); }
 
 // The name the run last read or wrote a figure under; empty for none.
-EMSCRIPTEN_KEEPALIVE const char* zorv_figure_name() { return zorv::web::run().lastName.c_str(); }
+// (As it is stored: UTF-8.)
+EMSCRIPTEN_KEEPALIVE const char* zorv_figure_name() {
+  static std::string name;
+  name = zorv::web::storedName(zorv::web::run().lastName);
+  return name.c_str();
+}
 }

@@ -1,4 +1,4 @@
-# The page in ${CMAKE_BINARY_DIR}/site: index.html, its script and style, zorv.js and zorv.wasm.
+# The page in ${CMAKE_BINARY_DIR}/site: index.html, its scripts and style, zorv.js and zorv.wasm.
 
 set(ZORV_SITE ${CMAKE_BINARY_DIR}/site)
 
@@ -34,7 +34,7 @@ foreach(library ${ZORV_WEB_LIBRARIES} zorv_web)
   target_compile_options(${library} PRIVATE -O2)
 endforeach()
 set_target_properties(zorv_web PROPERTIES OUTPUT_NAME zorv SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZORV_SITE})
-set(ZORV_WEB_EXPORTS main malloc free zorv_key_down zorv_new_run zorv_keys_waiting zorv_name_problem zorv_free_name
+set(ZORV_WEB_EXPORTS main malloc free zorv_key_down zorv_new_run zorv_keys_waiting zorv_name_refusal zorv_free_name
     zorv_shape_problem zorv_key_reference zorv_set_view zorv_screenshot zorv_screenshot_width zorv_screenshot_height
     zorv_figure zorv_figure_size zorv_figure_name)
 list(TRANSFORM ZORV_WEB_EXPORTS PREPEND "\"_")
@@ -46,13 +46,11 @@ target_link_options(zorv_web PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
-  -sFORCE_FILESYSTEM=1
-  -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"stringToUTF8\",\"lengthBytesUTF8\",\"UTF8ToString\",\"HEAPU8\",\"addRunDependency\",\"removeRunDependency\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"stringToUTF8\",\"lengthBytesUTF8\",\"UTF8ToString\",\"HEAPU8\"]"
   "-sEXPORTED_FUNCTIONS=[${ZORV_WEB_EXPORTS}]")
 
-set(ZORV_PAGE_FILES index.html zorv_page.js zorv_pad.js zorv_import.js zorv_share.js zorv_ux.js zorv_page.css
-    manifest.webmanifest)
+set(ZORV_PAGE_FILES index.html zorv_storage.js zorv_page.js zorv_pad.js zorv_import.js zorv_share.js zorv_ux.js
+    zorv_page.css manifest.webmanifest)
 foreach(page_file ${ZORV_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/host/web/page/${page_file} ${ZORV_SITE}/${page_file} COPYONLY)
 endforeach()

@@ -66,8 +66,8 @@ async function openPage(context, build, { wait = true } = {}) {
   page.cdp = await page.createCDPSession();
   // nearest: the canvas holds the screen's own pixels, which zorv-replay's picture shows.
   await page.goto(`${baseUrl}?build=${build}&scaling=nearest`);
-  if (wait) await page.waitForFunction(() => window.zorvPage && window.zorvPage.observed.firstFrameAt !== null,
-                                       { timeout: 10000 });
+  if (wait) await page.waitForFunction(() => window.zorvPage && window.zorvPage.observed.firstFrameAt !== null &&
+                                             window.zorvPage.observed.listed > 0, { timeout: 10000 });
   page.keyCount = await page.evaluate(() => window.zorvPage.observed.keys);
   return page;
 }
@@ -134,12 +134,14 @@ async function importFiles(page, paths) {
   await page.focus('#screen');
 }
 
+// Every file the browser keeps for the page, hidden ones included.
 async function browserFolder(page) {
-  return page.evaluate(() => {
+  return page.evaluate(async () => {
     const files = {};
-    for (const name of Module.FS.readdir('/zorv').sort()) {
-      if (name === '.' || name === '..') continue;
-      const bytes = Module.FS.readFile('/zorv/' + name);
+    const listing = await window.zorvStorage.list();
+    if (listing.status !== 0) throw new Error(`the folder could not be listed (${listing.status})`);
+    for (const { name } of listing.entries.filter((entry) => entry.file)) {
+      const { bytes } = await window.zorvStorage.read(name);
       let binary = '';
       for (const b of bytes) binary += String.fromCharCode(b);
       files[name] = btoa(binary);
@@ -315,7 +317,7 @@ test('two pages at once keep each other\'s figures', () => inFreshContext(async 
   await colour.waitForFunction(() => window.zorvPage.fileNames().includes('TWO'), { polling: 50 });
   await colour.bringToFront();
   await colour.reload();
-  await colour.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null);
+  await colour.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null && window.zorvPage.observed.listed > 0);
   assert.deepStrictEqual(await colour.evaluate(() => window.zorvPage.fileNames()), ['ONE', 'TWO']);
 }));
 
@@ -341,7 +343,7 @@ test('a file imported by the file input, downloaded, deleted', () => inFreshCont
   await page.waitForFunction(() => window.zorvPage.fileNames().length === 0);
   await page.waitForFunction(() => window.zorvPage.observed.stored > 1);
   await page.reload();
-  await page.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null);
+  await page.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null && window.zorvPage.observed.listed > 0);
   assert.deepStrictEqual(await page.evaluate(() => window.zorvPage.fileNames()), [], 'still gone after a reload');
 }));
 
@@ -353,8 +355,17 @@ test('a save the browser cannot store keeps the old file and ends with "Disk ful
     await typeScript(page, first);
     const before = await browserFolder(page);
     assert.deepStrictEqual(before, folderContents(written.dir));
-    // From here on the browser's storage is full.
-    await page.evaluate(() => { Module.zorvPage.storeFolder = async () => 1; });
+    // From here on the browser's storage is full: each write is aborted at its commit.
+    await page.evaluate(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        const quota = new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        Object.defineProperty(this.transaction, 'error', { get: () => quota });
+        this.transaction.abort();
+        return request;
+      };
+    });
     await typeScript(page, '<Down> "2" "W" "Y" "FIG.SHP" <Enter>');
     const end = await ended(page);
     assert.strictEqual(end && end.kind, 2, 'an error stop');
@@ -499,6 +510,8 @@ test('the build is chosen on the page', () => inFreshContext(async (context) => 
   await expectScreen(page, replay('ZORVH', keys, null).png, 'ZORVH chosen');
 }));
 
+require('./storage_tests')({ test, inFreshContext, openPage, typeScript, settle, ended, replay, folderContents,
+                             browserFolder, expectScreen, caseKeys, options, root });
 require('./ux_tests')({ test, inFreshContext, press, settle, replay, expectScreen, importFiles, browserFolder,
                        folderContents, typeScript, options, scratch, get baseUrl() { return baseUrl; } });
 

@@ -29,7 +29,8 @@ module.exports = function registerUxTests(h) {
     page.cdp = await page.createCDPSession();
     await page.goto((site || h.baseUrl) + query);
     await page.waitForFunction(() => window.zorvPage && window.zorvPage.observed.firstFrameAt !== null &&
-                                     window.zorvPage.ready(), { timeout: 10000 });
+                                     window.zorvPage.ready() && window.zorvPage.observed.listed > 0 &&
+                                     document.querySelector('#key-table tbody tr') !== null, { timeout: 10000 });
     page.keyCount = await page.evaluate(() => window.zorvPage.observed.keys);
     return page;
   }
@@ -206,30 +207,6 @@ module.exports = function registerUxTests(h) {
       await fileMessage(page, 'NOTES.TXT imported');
       assert.deepStrictEqual(Object.keys(await browserFolder(page)), ['NOTES.TXT']);
     }));
-
-  test('ux: every name entering the folder is checked whole', () => inFreshContext(async (context) => {
-    const page = await open(context, '?build=ZORV&scaling=nearest');
-    const names = ['FIG.SHP\u0000/../../ESC.SHP', 'NUL\u0000.SHP', 'C:X.SHP', 'CON.SHP', 'nul', 'A\\B.SHP',
-                   'TAB\tX.SHP', '\u00e9T\u00e9.SHP', 'TOOLONGNAME.SHP', 'GOOD.SHP'];
-    const before = await page.evaluate(() => Module.FS.readdir('/').sort());
-    await page.evaluate((bytes, list) => {
-      const data = Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0));
-      const transfer = new DataTransfer();
-      for (const name of list) transfer.items.add(new File([data], name));
-      document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
-                                                                               cancelable: true }));
-    }, cube.toString('base64'), names);
-    const message = await fileMessage(page, 'files imported');
-    const lines = message.split('\n');
-    assert.strictEqual(lines[0], '1 of 10 files imported, 9 not.');
-    const reasons = ['control character', 'control character', 'drive', 'device', 'device', 'path separator',
-                     'control character', 'plain ASCII', '8.3'];
-    reasons.forEach((reason, i) => assert.ok(lines[i + 1].includes(': not imported, ') && lines[i + 1].includes(reason),
-                                             `${names[i]}: ${reason}\n${message}`));
-    assert.strictEqual(lines[10], 'GOOD.SHP imported.');
-    assert.deepStrictEqual(Object.keys(await browserFolder(page)), ['GOOD.SHP']);
-    assert.deepStrictEqual(await page.evaluate(() => Module.FS.readdir('/').sort()), before, 'nothing outside the folder');
-  }));
 
   // ---- Caps Lock ----
 

@@ -57,6 +57,9 @@
 
   // ---- the program's checks ----
 
+  const storage = page.storage;
+  const done = storage.answers.done;
+  const taken = storage.answers.taken;
   function withBytes(bytes, call) {
     const pointer = Module._malloc(Math.max(1, bytes.length));
     Module.HEAPU8.set(bytes, pointer);
@@ -66,27 +69,43 @@
       Module._free(pointer);
     }
   }
-  // The whole name goes in, NUL and all.
+  // Why the folder takes no file of this name (a sentence), or null; the whole name counts.
   function nameProblem(name) {
-    return withBytes(new TextEncoder().encode(name), (p, n) => Module.UTF8ToString(Module._zorv_name_problem(p, n)));
+    return page.nameRefusal(name);
   }
   function shapeProblem(bytes, name) {
     return withBytes(bytes, (p, n) => page.withTexts([name], (t) => Module.UTF8ToString(Module._zorv_shape_problem(p, n, t))));
   }
-  function freeName(name) {
-    return page.withTexts([name], (t) => Module.UTF8ToString(Module._zorv_free_name(t)));
+  async function folderNames() {
+    const listing = await storage.list();
+    if (listing.status !== done) throw new Error('the browser could not list the folder');
+    return listing.entries.filter((entry) => entry.file).map((entry) => entry.name);
   }
-  // The file of the folder that has this name in any case, or none.
-  function holder(name) {
-    const upper = name.toUpperCase();
-    return page.fileNames().find((other) => other.toUpperCase() === upper) || null;
+  // The name itself, or a free one beside the folder's names (in any case); '' for none.
+  async function freeName(name) {
+    const names = (await folderNames()).join('\n');
+    return page.withTexts([name, names], (n, t) => Module.UTF8ToString(Module._zorv_free_name(n, t)));
+  }
+  // The program's names match whatever the case of their letters.
+  const upper = (name) => name.replace(/[a-z]/g, (c) => c.toUpperCase());
+  // The file of the folder that has this name in any case, or null.
+  async function holder(name) {
+    return (await folderNames()).find((other) => upper(other) === upper(name)) || null;
   }
   function sameBytes(a, b) {
     return a.length === b.length && a.every((byte, i) => byte === b[i]);
   }
-  // A name as the messages show it: control characters visible.
-  function shown(name) {
-    return /[\u0000-\u001f\u007f]/.test(name) ? JSON.stringify(name) : name;
+  // A file under a name of its own, never over another, be it stored by this page or another a
+  // moment before: the name given, or '' for none.
+  async function storeBesides(name, bytes) {
+    for (let tries = 0; tries < 5; tries++) {
+      const free = await freeName(name);
+      if (!free) return '';
+      const result = await storage.write(free, bytes, { keep: true });
+      if (result === done) return free;
+      if (result !== taken) throw new Error('the browser could not keep it');
+    }
+    return '';
   }
 
   // ---- taking files in ----
@@ -101,7 +120,7 @@
     for (const item of items) {
       const problem = nameProblem(item.name);
       if (problem) {
-        notes.push(shown(item.name) + ': not imported, ' + problem + '.');
+        notes.push(page.shownName(item.name) + ': not imported, ' + problem);
         refused++;
         continue;
       }
@@ -111,30 +130,38 @@
         refused++;
         continue;
       }
-      const bytes = item.bytes || new Uint8Array(await item.file.arrayBuffer());
-      const notShape = shapeProblem(bytes, name);
-      if (notShape) {
-        const choice = !confirmNotShape ? 'cancel' : await ask(name + ' is not a shape file the program reads',
-          notShape + '. Reading it would stop the run. Import it all the same?',
-          [['import', 'Import it'], ['cancel', 'Do not import']]);
-        if (choice !== 'import') {
-          notes.push(name + ': not imported, ' + notShape.replace(name + ': ', '') + '.');
-          refused++;
+      try {
+        const bytes = item.bytes || new Uint8Array(await item.file.arrayBuffer());
+        const notShape = shapeProblem(bytes, name);
+        if (notShape) {
+          const choice = !confirmNotShape ? 'cancel' : await ask(name + ' is not a shape file the program reads',
+            notShape + '. Reading it would stop the run. Import it all the same?',
+            [['import', 'Import it'], ['cancel', 'Do not import']]);
+          if (choice !== 'import') {
+            notes.push(name + ': not imported, ' + notShape.replace(name + ': ', '') + '.');
+            refused++;
+            continue;
+          }
+        }
+        const old = await holder(name);
+        if (!old) {
+          const target = await storeBesides(name, bytes);
+          if (!target) throw new Error('no free name for it');
+          notes.push(target === name ? name + ' imported.' : name + ' imported as ' + target + '.');
+          written.push(target);
+          imported++;
           continue;
         }
-      }
-      let target = name;
-      const old = holder(name);
-      if (old) {
-        const oldBytes = Module.FS.readFile(page.folder + '/' + old);
-        if (sameBytes(oldBytes, bytes)) {
+        const before = await storage.read(old);
+        if (before.status !== done) throw new Error('the browser could not read ' + old);
+        if (sameBytes(before.bytes, bytes)) {
           notes.push(name + ': the folder holds the same file as ' + old + ' already.');
           written.push(old);
           continue;
         }
-        const free = freeName(name);
+        const free = await freeName(name);
         const choice = await ask(old + ' is in the folder already',
-          'Replace ' + old + ' (' + oldBytes.length + ' bytes) with the new ' + name + ' (' + bytes.length +
+          'Replace ' + old + ' (' + before.bytes.length + ' bytes) with the new ' + name + ' (' + bytes.length +
           ' bytes), keep both (the new one as ' + free + '), or cancel?',
           [['replace', 'Replace ' + old], ['keep-both', 'Keep both'], ['cancel', 'Cancel']]);
         if (choice === 'cancel') {
@@ -143,25 +170,23 @@
           continue;
         }
         if (choice === 'keep-both') {
-          if (!free) {
-            notes.push(name + ': not imported, no free name for it.');
-            refused++;
-            continue;
-          }
-          target = free;
+          const target = await storeBesides(name, bytes);
+          if (!target) throw new Error('no free name for it');
+          notes.push(name + ' imported as ' + target + ' (' + old + ' kept).');
+          written.push(target);
+          imported++;
+          continue;
         }
+        // The new file first: the old one goes only once the new one stands.
+        if ((await storage.write(name, bytes)) !== done) throw new Error('the browser could not keep it');
+        if (old !== name && (await storage.remove(old)) !== done) notes.push(old + ': the browser could not delete it.');
+        notes.push(name + ' imported, replacing ' + old + '.');
+        written.push(name);
+        imported++;
+      } catch (error) {
+        notes.push(name + ': not imported, ' + error.message + '.');
+        refused++;
       }
-      // The new file first: the old one goes only once the new one stands.
-      Module.FS.writeFile(page.folder + '/' + target, bytes);
-      if (old && target !== old && target.toUpperCase() === old.toUpperCase()) Module.FS.unlink(page.folder + '/' + old);
-      notes.push(target === name ? name + (old ? ' imported, replacing ' + old + '.' : ' imported.')
-                                 : name + ' imported as ' + target + ' (' + old + ' kept).');
-      written.push(target);
-      imported++;
-    }
-    if (imported) {
-      const result = await page.storeFolder();
-      if (result !== 0) notes.push('The browser could not keep the folder.');
     }
     if (items.length > 1) {
       notes.unshift(imported + ' of ' + items.length + ' files imported' + (refused ? ', ' + refused + ' not' : '') + '.');
@@ -180,6 +205,6 @@
     return importing;
   }
 
-  window.zorvImport = { importFiles, take, ask, nameProblem, shapeProblem, freeName, holder,
+  window.zorvImport = { importFiles, take, ask, nameProblem, shapeProblem, freeName, holder, storeBesides,
                         get answers() { return answers; } };
 })();

@@ -158,7 +158,7 @@
   const touch = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
   showPad(requested === null ? touch : requested !== '0');
 
-  document.addEventListener('zorv-ready', () => {
+  document.addEventListener('zorv-shown', () => {
     buildPad(JSON.parse(Module.UTF8ToString(page.withTexts([page.build], (b) => Module._zorv_key_reference(b)))));
   });
 })();

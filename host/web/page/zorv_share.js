@@ -106,7 +106,7 @@
     }
     const problem = window.zorvImport.nameProblem(name);
     if (problem) {
-      page.showFileMessage('The shared figure was not added: ' + JSON.stringify(name) + ': ' + problem + '.');
+      page.showFileMessage('The shared figure was not added: ' + page.shownName(name) + ': ' + problem);
       return;
     }
     const notShape = window.zorvImport.shapeProblem(bytes, name);
@@ -114,21 +114,24 @@
       page.showFileMessage('The shared figure was not added: ' + notShape + '.');
       return;
     }
-    const old = window.zorvImport.holder(name);
-    let target = name;
+    // The same file under its name is read as it is; anything else goes beside what is there.
+    const imports = window.zorvImport;
+    const old = await imports.holder(name);
+    let target = null;
     if (old) {
-      const oldBytes = Module.FS.readFile(page.folder + '/' + old);
-      const same = oldBytes.length === bytes.length && oldBytes.every((b, i) => b === bytes[i]);
-      target = same ? old : window.zorvImport.freeName(name);
+      const before = await page.storage.read(old);
+      if (before.status === page.storage.answers.done && before.bytes.length === bytes.length &&
+          before.bytes.every((b, i) => b === bytes[i])) target = old;
+    }
+    try {
+      if (!target) target = await imports.storeBesides(name, bytes);
+    } catch (error) {
+      page.showFileMessage('The shared figure was not added: ' + error.message + '.');
+      return;
     }
     if (!target) {
       page.showFileMessage('The shared figure was not added: no free name for ' + name + '.');
       return;
-    }
-    if (target !== old) {
-      Module.FS.writeFile(page.folder + '/' + target, bytes);
-      const stored = await page.storeFolder();
-      if (stored !== 0) page.showFileMessage('The browser could not keep the folder.');
     }
     page.showFileMessage(target === name ? 'The shared figure ' + name + ' is in the folder; reading it in.'
                                          : 'The shared figure ' + name + ' is in the folder as ' + target +

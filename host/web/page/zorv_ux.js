@@ -11,7 +11,7 @@
 
   // ---- the key reference ----
 
-  document.addEventListener('zorv-ready', () => {
+  document.addEventListener('zorv-shown', () => {
     const uses = JSON.parse(Module.UTF8ToString(page.withTexts([page.build], (b) => Module._zorv_key_reference(b))));
     const rows = document.querySelector('#key-table tbody');
     rows.replaceChildren(...uses.map((use) => {
@@ -47,14 +47,11 @@
     const { kind, rescue } = event.detail;
     if (kind === 4) page.showFileMessage('New run.' + (rescue ? ' ' + rescue + '.' : ''));
   });
-  document.addEventListener('zorv-ready', () => {
-    // A file the run saved (W, or a rescue) counts once the browser has kept it.
-    const store = Module.zorvPage.storeFolder;
-    Module.zorvPage.storeFolder = async () => {
-      const result = await store();
-      if (result === 0) keysSinceSave = 0;
-      return result;
-    };
+  // A save of the run's figure (W) counts once the browser has kept it.
+  page.storage.onChange((name, here) => {
+    if (!here || !page.ready()) return;
+    const figure = Module.UTF8ToString(Module._zorv_figure_name());
+    if (figure && name.toUpperCase() === figure.toUpperCase()) keysSinceSave = 0;
   });
   document.getElementById('new-run').addEventListener('click', async () => {
     if (!page.ready()) return;
@@ -151,13 +148,14 @@
 
   // ---- offline ----
 
+  // Once the screen shows: the worker's first caching does not compete with the page's loading.
   if ('serviceWorker' in navigator && query.get('offline') !== '0') {
-    navigator.serviceWorker.register('sw.js').then((registration) => {
+    document.addEventListener('zorv-shown', () => navigator.serviceWorker.register('sw.js').then((registration) => {
       registration.addEventListener('updatefound', () => {
         if (!navigator.serviceWorker.controller) return;  // the first visit: nothing to replace
         page.observed.newVersion = true;
         document.getElementById('version-note').textContent = 'A new version of the page is ready: it shows on the next visit.';
       });
-    }, () => {});
+    }, () => {}), { once: true });
   }
 })();

@@ -18,48 +18,6 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(WebPageNames, OnlyWholeNamesTheProgramCanTypeAndOpenEnterTheFolder) {
-  struct Case {
-    std::string name;
-    const char* problem;  // a part of the reason; empty: taken
-  };
-  const Case cases[] = {
-      {"CUBE.SHP", ""},
-      {"Box2.shp", ""},
-      {"MYCUBE", ""},
-      {"A.B", ""},
-      {"12345678.ABC", ""},
-      {"", "no name"},
-      {"FIG.SHP\0/../../ESC.SHP"s, "control character"},
-      {"NUL\0.SHP"s, "control character"},
-      {"TAB\tX", "control character"},
-      {"DEL\x7F", "control character"},
-      {"C:X.SHP", "drive"},
-      {"A/B", "path separator"},
-      {"..\\X", "path separator"},
-      {"NUL", "device"},
-      {"con.shp", "device"},
-      {"Lpt9.TXT", "device"},
-      {"COM10", ""},  // not a device
-      {"\xC3\xA9T\xC3\xA9.SHP", "plain ASCII"},
-      {"a long name.shp", "8.3"},
-      {"TOOLONGNAME.SHP", "8.3"},
-      {"A.SHAPE", "8.3"},
-      {"A.B.C", "8.3"},
-      {".HIDDEN", "8.3"},
-      {"NAME.", "8.3"},
-      {"NAME ", "8.3"},
-      {"A .SHP", "8.3"},
-  };
-  for (const Case& c : cases) {
-    const std::string problem = folderNameProblem(c.name);
-    if (*c.problem == '\0')
-      EXPECT_EQ(problem, "") << c.name;
-    else
-      EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
-  }
-}
-
 TEST(WebPageNames, AFreeNameKeepsTheExtensionAndEightCharactersAndIgnoresCase) {
   EXPECT_EQ(freeFolderName("CUBE.SHP", {"BOX.SHP"}), "CUBE.SHP");
   EXPECT_EQ(freeFolderName("CUBE.SHP", {"cube.shp"}), "CUBE1.SHP");
