@@ -26,6 +26,7 @@ import time
 
 WINDOW_TIMEOUT = 10.0
 SCREEN_TIMEOUT = 5.0
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 KEY_GAP = 0.15  # the edit loop discards keys typed faster than its passes
 SCREEN_W, SCREEN_H = 1920, 1200
 CHECKER = "\u2592"  # code 177: every other pixel set, in both directions
@@ -34,21 +35,19 @@ CHECKER = "\u2592"  # code 177: every other pixel set, in both directions
 # ---- the display ----
 
 def start_xvfb():
-    for number in range(99, 140):
-        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        display = f":{number}"
-        proc = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            if proc.poll() is not None:
-                break
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return proc, display
-            time.sleep(0.05)
+    """Xvfb on a display number it picks itself (-displayfd), so that runs side by side never meet."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()  # written once the display accepts clients
+    if not number.isdigit():
         proc.kill()
-    raise RuntimeError("could not start Xvfb")
+        proc.wait()
+        raise RuntimeError("could not start Xvfb")
+    return proc, f":{number}"
 
 
 # ---- where virtual pixels land (the host's scaling, restated) ----
@@ -580,9 +579,9 @@ class Suite:
             self.passed += 1
             print(f"ok   {name}")
 
-    def start(self, build, options=(), mode="sharp"):
-        workdir = tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
-        run = Run(self.env, os.path.join(self.bins, build), workdir, options, mode)
+    def start(self, build, options=(), mode="sharp", env=None, workdir=None):
+        workdir = workdir or tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
+        run = Run(env or self.env, os.path.join(self.bins, build), workdir, options, mode)
         if not run.wait_for_window(build):
             run.close()
             raise RuntimeError(f"{build}: no window; stderr: {run.stderr()}")
@@ -763,18 +762,24 @@ class Suite:
         if out.returncode != 0 or not re.fullmatch(rf"{build} \S+\n", out.stdout) or out.stderr:
             problem = f"exit code {out.returncode}, stdout {out.stdout!r}, stderr {out.stderr!r}"
         self.check(f"{build}: --version prints the version", problem)
-        for arguments, first_line in ((["--bogus"], f"{build}: unknown option --bogus"),
-                                      (["--scaling", "blurry"], f"{build}: --scaling must be sharp, nearest or "
-                                                                "integer, not blurry"),
-                                      (["--dir", "/nonexistent/zorv"], f"{build}: --dir /nonexistent/zorv is not a "
-                                                                       "directory")):
+        not_short = "is not a shape file's name of the 8.3 form (NAME.EXT: up to 8 letters, digits or signs, a dot, up to 3 more)"
+        refused = [(["--bogus"], f"{build}: unknown option --bogus", True),
+                   (["--scaling", "blurry"], f"{build}: --scaling must be sharp, nearest or integer, not blurry", True),
+                   (["--dir", "/nonexistent/zorv"], f"{build}: --dir /nonexistent/zorv is not a directory", False),
+                   (["CUBE.SHP", "BOX.SHP"], f"{build}: unexpected argument BOX.SHP", True),
+                   # Names the file-name prompt would cut, read otherwise, or refuse: never typed.
+                   (["/tmp/LONGFILENAME.TXT"], f"{build}: /tmp/LONGFILENAME.TXT {not_short}", False),
+                   (["MY CUBE.SHP"], f"{build}: MY CUBE.SHP {not_short}", False),
+                   (["A,B"], f"{build}: A,B {not_short}", False),
+                   (["/nonexistent/zorv/CUBE.SHP"], f"{build}: /nonexistent/zorv is not a directory", False)]
+        for arguments, first_line, usage in refused:
             out = run(*arguments)
             lines = out.stderr.splitlines()
             problem = None
             if out.returncode != 2 or not lines or lines[0] != first_line or out.stdout:
                 problem = f"exit code {out.returncode}, stderr {out.stderr[:200]!r}"
-            elif "--dir" not in arguments and not (len(lines) > 1 and lines[1].startswith("usage:")):
-                problem = f"no usage after the line: {out.stderr[:200]!r}"
+            elif usage != (len(lines) > 1 and lines[1].startswith("usage:")) or (not usage and len(lines) != 1):
+                problem = f"{'no ' if usage else ''}usage after the line: {out.stderr[:200]!r}"
             self.check(f"{build}: {' '.join(arguments)} is refused with exit code 2", problem)
 
     def window_size(self, build):
@@ -975,6 +980,80 @@ class Suite:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
 
+    def open_figure(self, build):
+        """BUILD FILE: the help screen as ever; leaving it reads FILE from its folder through the
+        R dialogue, so the window ends where the keys of that dialogue end."""
+        figures = tempfile.mkdtemp(prefix="zorv-figures-")
+        shutil.copy(os.path.join(SOURCE_DIR, "figures", "CUBE.SHP"), os.path.join(figures, "CUBE.SHP"))
+        elsewhere = tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
+        cases = [("CUBE.SHP", "the figure read"), ("NOPE.SHP", '"File not found", as R says it')]
+        try:
+            for name, what in cases:
+                run = self.start(build, [os.path.join(figures, name)], workdir=elsewhere)
+                try:
+                    problem = wait_for_screen(run, self.expect(build, ""))
+                    if problem is None:
+                        run.keys("space")
+                        scratch = tempfile.mkdtemp(prefix="zorv-replay-")
+                        try:
+                            shutil.copy(os.path.join(figures, "CUBE.SHP"), scratch)
+                            snapshot = replay(os.path.join(self.bins, "zorv-replay"), build,
+                                              f'" " "R" "Y" "{name}" <Enter>', scratch)
+                        finally:
+                            shutil.rmtree(scratch, ignore_errors=True)
+                        problem = wait_for_screen(run, snapshot)
+                    if problem is None and sorted(os.listdir(figures)) != ["CUBE.SHP"]:
+                        problem = f"the figure's folder holds {os.listdir(figures)}"
+                    self.check(f"{build} FILE: leaving the help screen shows {what}", problem)
+                finally:
+                    run.close()
+        finally:
+            shutil.rmtree(figures, ignore_errors=True)
+            shutil.rmtree(elsewhere, ignore_errors=True)
+
+    def own_folder(self, build):
+        """--own-folder (the desktop's menu): the run's folder is DOCUMENTS/ZORV, made on first
+        start; a rescue there, with nobody to read standard error, is told in the next start's
+        title."""
+        home = tempfile.mkdtemp(prefix="zorv-home-")
+        os.makedirs(os.path.join(home, ".config"))
+        os.makedirs(os.path.join(home, "Papers"))
+        with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
+            f.write('# written by the tests\nXDG_DOCUMENTS_DIR="$HOME/Papers"\n')
+        env = {k: v for k, v in self.env.items() if not k.startswith("XDG_")}
+        env["HOME"] = home
+        own = os.path.join(home, "Papers", "ZORV")
+        try:
+            run = self.start(build, ["--own-folder"], env=env, workdir=home)
+            try:
+                problem = wait_for_screen(run, self.expect(build, ""))
+                if problem is None and not os.path.isdir(own):
+                    problem = f"no folder {own}"
+                if problem is None:
+                    run.keys("space", "S")
+                    problem = wait_for_screen(run, self.expect(build, '" " "S"'))
+                if problem is None:
+                    run.proc.send_signal(signal.SIGTERM)
+                    if run.wait_exit(5) != 0:
+                        problem = "no exit code 0 after SIGTERM"
+                    elif sorted(os.listdir(own)) != ["RESCUE00.SHP"]:
+                        problem = f"the own folder holds {os.listdir(own)}"
+                self.check(f"{build} --own-folder: the folder is made, the rescue file goes there", problem)
+            finally:
+                run.close()
+            run = self.start(build, ["--own-folder"], env=env, workdir=home)
+            try:
+                problem = run.wait_for_title(re.escape(f"{build} - RESCUE00.SHP holds the figure of the last run"))
+                if problem is None:
+                    problem = run.wait_for_title(f"{re.escape(build)}( - Caps Lock is off)?", timeout=10)
+                if problem is None and os.path.exists(os.path.join(home, ".local", "state", "zorv", "last-rescue")):
+                    problem = "the note is still there"
+                self.check(f"{build} --own-folder: the next start's title tells of the rescue, for a while", problem)
+            finally:
+                run.close()
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
     def caps_lock(self, build):
         run = self.start(build)
         try:
@@ -1008,6 +1087,9 @@ def main():
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display)
     env.pop("WAYLAND_DISPLAY", None)
+    # Where a run without a terminal notes its rescue file for the next start: not the user's own.
+    state_home = tempfile.mkdtemp(prefix="zorv-state-")
+    env["XDG_STATE_HOME"] = state_home
     bind_keysym(display, 0x1000000 + ord(CHECKER))
     # A sanitized build: the window system's libraries keep a little memory to the end.
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
@@ -1016,7 +1098,7 @@ def main():
         for build in ("ZORV", "ZORVH"):
             suite.no_display(build)
             cases = [(suite.command_line,), (suite.drawing,), (suite.break_stop,), (suite.window_size,),
-                     (suite.caps_lock,), (suite.screenshot_key,)]
+                     (suite.caps_lock,), (suite.screenshot_key,), (suite.open_figure,), (suite.own_folder,)]
             cases += [(suite.scaling, mode) for mode in ("sharp", "nearest", "integer")]
             cases += [(suite.monitor, look) for look in (("green", "amber", "white") if build == "ZORV" else ("amber",))]
             cases += [(suite.rescue, signal.SIGTERM), (suite.rescue, signal.SIGHUP, True), (suite.rescue, None),
@@ -1031,6 +1113,7 @@ def main():
     finally:
         xvfb.terminate()
         xvfb.wait()
+        shutil.rmtree(state_home, ignore_errors=True)
     print(f"{suite.passed} passed, {suite.failed} failed")
     return 0 if suite.failed == 0 else 1
 
