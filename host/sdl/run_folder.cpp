@@ -31,9 +31,12 @@ bool isFolder(const std::string& path) {
 // XDG_DOCUMENTS_DIR="$HOME/Documents" in user-dirs.dirs: a path from "/" or from "$HOME/".
 std::string documentsFromUserDirs(const Environment& environment, const std::string& home) {
   std::string config;
-  if (auto xdg = environment("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/') config = *xdg;
-  else if (!home.empty()) config = home + "/.config";
-  else return {};
+  if (auto xdg = environment("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/')
+    config = *xdg;
+  else if (!home.empty())
+    config = home + "/.config";
+  else
+    return {};
   std::ifstream in(config + "/user-dirs.dirs");
   const std::string key = "XDG_DOCUMENTS_DIR=\"";
   std::string line;
@@ -66,8 +69,10 @@ Environment processEnvironment() {
 std::string documentsFolder(const Environment& environment) {
   const std::string home = homeFolder(environment);
   std::string documents;
-  if (auto xdg = environment("XDG_DOCUMENTS_DIR"); xdg && !xdg->empty()) documents = *xdg;
-  else documents = documentsFromUserDirs(environment, home);
+  if (auto xdg = environment("XDG_DOCUMENTS_DIR"); xdg && !xdg->empty())
+    documents = *xdg;
+  else
+    documents = documentsFromUserDirs(environment, home);
   // The home folder itself means "no documents folder" to the user-dirs tools.
   if (!isFolder(documents) || (!home.empty() && sameFolder(documents, home))) return {};
   return documents;
