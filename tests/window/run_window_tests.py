@@ -1030,8 +1030,17 @@ class Suite:
                 if problem is None and not os.path.isdir(own):
                     problem = f"no folder {own}"
                 if problem is None:
-                    run.keys("space", "S")
-                    problem = wait_for_screen(run, self.expect(build, '" " "S"'))
+                    run.keys("space")
+                    problem = wait_for_screen(run, self.expect(build, '" "'))
+                if problem is None:
+                    # A key typed between a poll and the flush after it is dropped, as on the old
+                    # PC; a second S at the same place shows the same screen.
+                    set_point = self.expect(build, '" " "S"')
+                    for _ in range(3):
+                        run.keys("S")
+                        problem = wait_for_screen(run, set_point)
+                        if problem is None:
+                            break
                 if problem is None:
                     run.proc.send_signal(signal.SIGTERM)
                     if run.wait_exit(5) != 0:
