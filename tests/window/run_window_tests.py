@@ -1029,25 +1029,31 @@ class Suite:
                 problem = wait_for_screen(run, self.expect(build, ""))
                 if problem is None and not os.path.isdir(own):
                     problem = f"no folder {own}"
+                self.check(f"{build} --own-folder: the folder is made on the first start", problem)
+            finally:
+                run.close()
+            # A figure there, read as the file manager opens it (the keys typed for the user are
+            # never dropped), then a signal to end: the rescue file goes beside it.
+            shutil.copy(os.path.join(SOURCE_DIR, "figures", "CUBE.SHP"), own)
+            run = self.start(build, ["--own-folder", os.path.join(own, "CUBE.SHP")], env=env, workdir=home)
+            try:
+                problem = wait_for_screen(run, self.expect(build, ""))
                 if problem is None:
                     run.keys("space")
-                    problem = wait_for_screen(run, self.expect(build, '" "'))
-                if problem is None:
-                    # A key typed between a poll and the flush after it is dropped, as on the old
-                    # PC; a second S at the same place shows the same screen.
-                    set_point = self.expect(build, '" " "S"')
-                    for _ in range(3):
-                        run.keys("S")
-                        problem = wait_for_screen(run, set_point)
-                        if problem is None:
-                            break
+                    scratch = tempfile.mkdtemp(prefix="zorv-replay-")
+                    try:
+                        shutil.copy(os.path.join(own, "CUBE.SHP"), scratch)
+                        problem = wait_for_screen(run, replay(os.path.join(self.bins, "zorv-replay"), build,
+                                                              '" " "R" "Y" "CUBE.SHP" <Enter>', scratch))
+                    finally:
+                        shutil.rmtree(scratch, ignore_errors=True)
                 if problem is None:
                     run.proc.send_signal(signal.SIGTERM)
                     if run.wait_exit(5) != 0:
                         problem = "no exit code 0 after SIGTERM"
-                    elif sorted(os.listdir(own)) != ["RESCUE00.SHP"]:
+                    elif sorted(os.listdir(own)) != ["CUBE.SHP", "RESCUE00.SHP"]:
                         problem = f"the own folder holds {os.listdir(own)}"
-                self.check(f"{build} --own-folder: the folder is made, the rescue file goes there", problem)
+                self.check(f"{build} --own-folder FILE: a rescue goes beside the figure", problem)
             finally:
                 run.close()
             run = self.start(build, ["--own-folder"], env=env, workdir=home)
