@@ -35,7 +35,7 @@ public:
 
   struct Arrival {
     Millis at;
-    enum class What { key, end, pictureLost } what = What::key;
+    enum class What { key, end, pictureLost, nothing } what = What::key;
     KeyPress key{};
   };
   struct Frame {
@@ -176,6 +176,24 @@ TEST(PacedHost, KeysFromThePollsWaitReachTheNextPollThoseTypedAfterItOnlyAsABrea
   EXPECT_EQ(passWorking(), "");
   EXPECT_EQ(r.editPass(), "\x03") << "a break typed since the poll stays for the next read";
   EXPECT_EQ(r.editPass(), "");
+}
+
+TEST(PacedHost, AnEventThatNeedsNothingDoesNotEndThePollsSleep) {
+  Rig r;
+  for (int pass = 0; pass < 3; ++pass) r.editPass();
+  // The Shift going down, and 2 ms later the letter behind it, while the poll sleeps; the pass
+  // then works for 5 ms before its flush.
+  const Millis edge = (r.host.clock / half + 1) * half;
+  r.host.clock = edge - 40;
+  r.host.at(edge - 30, Platform::Arrival::What::nothing);
+  r.host.keyAt(edge - 28, KeyPress::character('A'));
+  r.console.screen.setPixel(10, 20, 3);
+  EXPECT_EQ(pollKey(r.console), "");
+  EXPECT_EQ(r.host.clock, edge - 28) << "slept on past the Shift to the letter";
+  r.host.work(5);
+  r.console.screen.setPixel(10, 20, 0);
+  flushTypeAhead(r.console);
+  EXPECT_EQ(r.editPass(), "A");
 }
 
 TEST(PacedHost, AWaitingReadBlinksTheTextCursorOnlyWhileItIsShown) {
