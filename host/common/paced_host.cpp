@@ -80,6 +80,19 @@ void PacedHost::waitForKey(const ScreenState& screen) {
   }
 }
 
+void PacedHost::beforeTypedKey(const ScreenState& screen) {
+  takeEvents();
+  endIfRequested();
+  const Millis time = now();
+  frameForced_ = true;
+  showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
+  const Millis until = time + typingPauseMs;
+  while (now() < until) {
+    waitUntil(until);
+    endIfRequested();
+  }
+}
+
 void PacedHost::startRun() {
   pending_.reset();
   endRequested_ = false;

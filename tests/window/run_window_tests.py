@@ -43,6 +43,7 @@ RESIZE_TRIES = 20
 KEY_LOSSES = 1
 PAINTED_OVER = 0xFF00FF  # a colour no screen shows, in any monitor look
 SCREEN_W, SCREEN_H = 1920, 1200
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CHECKER = "\u2592"  # code 177: every other pixel set, in both directions
 # The keys that draw the line the cases look at: S marks the centre, the arrows move, the line
 # key ("1" in ZORV, "L" in ZORVH) draws from the mark to the cursor.
@@ -124,9 +125,9 @@ def script_keys(script):
 
 
 class Run:
-    def __init__(self, suite, build, workdir, options=(), mode="sharp"):
+    def __init__(self, suite, build, workdir, options=(), mode="sharp", env=None):
         self.suite = suite
-        self.env = suite.env
+        self.env = env or suite.env
         self.x = suite.x
         self.build = build
         self.workdir = workdir
@@ -777,9 +778,9 @@ class Suite:
             self.passed += 1
             print(f"ok   {name}", flush=True)
 
-    def start(self, build, options=(), mode="sharp"):
-        workdir = tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
-        run = Run(self, build, workdir, options, mode)
+    def start(self, build, options=(), mode="sharp", env=None, workdir=None):
+        workdir = workdir or tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
+        run = Run(self, build, workdir, options, mode, env)
         if not run.wait_for_window(build):
             run.close()
             raise RuntimeError(f"{build}: no window; stderr: {run.stderr()}")
@@ -950,18 +951,24 @@ class Suite:
         if out.returncode != 0 or not re.fullmatch(rf"{build} \S+\n", out.stdout) or out.stderr:
             problem = f"exit code {out.returncode}, stdout {out.stdout!r}, stderr {out.stderr!r}"
         self.check(f"{build}: --version prints the version", problem)
-        for arguments, first_line in ((["--bogus"], f"{build}: unknown option --bogus"),
-                                      (["--scaling", "blurry"], f"{build}: --scaling must be sharp, nearest or "
-                                                                "integer, not blurry"),
-                                      (["--dir", "/nonexistent/zorv"], f"{build}: --dir /nonexistent/zorv is not a "
-                                                                       "directory")):
+        not_short = "is not a shape file's name of the 8.3 form (NAME.EXT: up to 8 letters, digits or signs, a dot, up to 3 more)"
+        refused = [(["--bogus"], f"{build}: unknown option --bogus", True),
+                   (["--scaling", "blurry"], f"{build}: --scaling must be sharp, nearest or integer, not blurry", True),
+                   (["--dir", "/nonexistent/zorv"], f"{build}: --dir /nonexistent/zorv is not a directory", False),
+                   (["CUBE.SHP", "BOX.SHP"], f"{build}: unexpected argument BOX.SHP", True),
+                   # Names the file-name prompt would cut, read otherwise, or refuse: never typed.
+                   (["/tmp/LONGFILENAME.TXT"], f"{build}: /tmp/LONGFILENAME.TXT {not_short}", False),
+                   (["MY CUBE.SHP"], f"{build}: MY CUBE.SHP {not_short}", False),
+                   (["A,B"], f"{build}: A,B {not_short}", False),
+                   (["/nonexistent/zorv/CUBE.SHP"], f"{build}: /nonexistent/zorv is not a directory", False)]
+        for arguments, first_line, usage in refused:
             out = run(*arguments)
             lines = out.stderr.splitlines()
             problem = None
             if out.returncode != 2 or not lines or lines[0] != first_line or out.stdout:
                 problem = f"exit code {out.returncode}, stderr {out.stderr[:200]!r}"
-            elif "--dir" not in arguments and not (len(lines) > 1 and lines[1].startswith("usage:")):
-                problem = f"no usage after the line: {out.stderr[:200]!r}"
+            elif usage != (len(lines) > 1 and lines[1].startswith("usage:")) or (not usage and len(lines) != 1):
+                problem = f"{'no ' if usage else ''}usage after the line: {out.stderr[:200]!r}"
             self.check(f"{build}: {' '.join(arguments)} is refused with exit code 2", problem)
 
     def window_size(self, build):
@@ -1135,6 +1142,95 @@ class Suite:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
 
+    def opened(self, build, folder, name):
+        """What zorv-replay shows after leaving the help screen and reading NAME in a copy of folder."""
+        scratch = tempfile.mkdtemp(prefix="zorv-replay-")
+        try:
+            for entry in os.listdir(folder):
+                if os.path.isfile(os.path.join(folder, entry)):
+                    shutil.copy(os.path.join(folder, entry), scratch)
+            return replay(os.path.join(self.bins, "zorv-replay"), build, f'" " "R" "Y" "{name}" <Enter>', scratch)
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+    def open_figure(self, build):
+        """BUILD FILE: the help screen as ever; leaving it reads FILE from its folder through the
+        R dialogue, so the window ends where the keys of that dialogue end."""
+        figures = tempfile.mkdtemp(prefix="zorv-figures-")
+        shutil.copy(os.path.join(SOURCE_DIR, "figures", "CUBE.SHP"), os.path.join(figures, "CUBE.SHP"))
+        elsewhere = tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
+        cases = [("CUBE.SHP", "the figure read"), ("NOPE.SHP", '"File not found", as R says it')]
+        try:
+            for name, what in cases:
+                run = self.start(build, [os.path.join(figures, name)], workdir=elsewhere)
+                try:
+                    problem = wait_for_screen(run, self.expect(build, ""))
+                    if problem is None:
+                        # Only the key that leaves the help screen is the user's: the program types
+                        # the rest, so the screen is waited for, not each key.
+                        run.send('" "')
+                        problem = wait_for_screen(run, self.opened(build, figures, name))
+                    if problem is None and sorted(os.listdir(figures)) != ["CUBE.SHP"]:
+                        problem = f"the figure's folder holds {os.listdir(figures)}"
+                    self.check(f"{build} FILE: leaving the help screen shows {what}", problem)
+                finally:
+                    run.close()
+        finally:
+            shutil.rmtree(figures, ignore_errors=True)
+            shutil.rmtree(elsewhere, ignore_errors=True)
+
+    def own_folder(self, build):
+        """--own-folder (the desktop's menu): the run's folder is DOCUMENTS/ZORV, made on first
+        start; a rescue there, with nobody to read standard error, is told in the next start's
+        title."""
+        home = tempfile.mkdtemp(prefix="zorv-home-")
+        os.makedirs(os.path.join(home, ".config"))
+        os.makedirs(os.path.join(home, "Papers"))
+        with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
+            f.write('# written by the tests\nXDG_DOCUMENTS_DIR="$HOME/Papers"\n')
+        env = {k: v for k, v in self.env.items() if not k.startswith("XDG_")}
+        env["HOME"] = home
+        own = os.path.join(home, "Papers", "ZORV")
+        try:
+            run = self.start(build, ["--own-folder"], env=env, workdir=home)
+            try:
+                problem = wait_for_screen(run, self.expect(build, ""))
+                if problem is None and not os.path.isdir(own):
+                    problem = f"no folder {own}"
+                self.check(f"{build} --own-folder: the folder is made on the first start", problem)
+            finally:
+                run.close()
+            # A figure there, read as the file manager opens it, then a signal to end: the rescue
+            # file goes beside it.
+            shutil.copy(os.path.join(SOURCE_DIR, "figures", "CUBE.SHP"), own)
+            run = self.start(build, ["--own-folder", os.path.join(own, "CUBE.SHP")], env=env, workdir=home)
+            try:
+                problem = wait_for_screen(run, self.expect(build, ""))
+                if problem is None:
+                    run.send('" "')
+                    problem = wait_for_screen(run, self.opened(build, own, "CUBE.SHP"))
+                if problem is None:
+                    run.proc.send_signal(signal.SIGTERM)
+                    if run.wait_exit() != 0:
+                        problem = "no exit code 0 after SIGTERM"
+                    elif sorted(os.listdir(own)) != ["CUBE.SHP", "RESCUE00.SHP"]:
+                        problem = f"the own folder holds {os.listdir(own)}"
+                self.check(f"{build} --own-folder FILE: a rescue goes beside the figure", problem)
+            finally:
+                run.close()
+            run = self.start(build, ["--own-folder"], env=env, workdir=home)
+            try:
+                problem = run.wait_for_title(re.escape(f"{build} - RESCUE00.SHP holds the figure of the last run"))
+                if problem is None:
+                    problem = run.wait_for_title(f"{re.escape(build)}( - Caps Lock is off)?")
+                if problem is None and os.path.exists(os.path.join(home, ".local", "state", "zorv", "last-rescue")):
+                    problem = "the note is still there"
+                self.check(f"{build} --own-folder: the next start's title tells of the rescue, for a while", problem)
+            finally:
+                run.close()
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
     def caps_lock(self, build):
         run = self.start(build)
         try:
@@ -1171,6 +1267,9 @@ def main():
     env = server.env(os.environ)
     # A sanitized build: the window system's libraries keep a little memory to the end.
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+    # Where a run without a terminal notes its rescue file for the next start: not the user's own.
+    state_home = tempfile.mkdtemp(prefix="zorv-state-")
+    env["XDG_STATE_HOME"] = state_home
     try:
         x = XDisplay(server)
         x.bind_keysym(0x1000000 + ord(CHECKER))
@@ -1178,7 +1277,7 @@ def main():
         for build in args.build or ("ZORV", "ZORVH"):
             suite.no_display(build)
             cases = [(suite.command_line,), (suite.drawing,), (suite.break_stop,), (suite.window_size,),
-                     (suite.caps_lock,), (suite.screenshot_key,)]
+                     (suite.caps_lock,), (suite.screenshot_key,), (suite.open_figure,), (suite.own_folder,)]
             cases += [(suite.scaling, mode) for mode in ("sharp", "nearest", "integer")]
             cases += [(suite.monitor, look) for look in (("green", "amber", "white") if build == "ZORV" else ("amber",))]
             cases += [(suite.rescue, signal.SIGTERM), (suite.rescue, signal.SIGHUP, True), (suite.rescue, None),
@@ -1193,6 +1292,7 @@ def main():
         x.close()
     finally:
         server.stop()
+        shutil.rmtree(state_home, ignore_errors=True)
     print(f"{suite.keys_sent} keys sent, {suite.keys_lost} lost at a poll's flush and sent again")
     print(f"{suite.passed} passed, {suite.failed} failed")
     return 0 if suite.failed == 0 else 1

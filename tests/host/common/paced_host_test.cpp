@@ -220,6 +220,31 @@ TEST(PacedHost, AWaitingReadBlinksTheTextCursorOnlyWhileItIsShown) {
   }
 }
 
+TEST(PacedHost, KeysTypedForTheUserComeOneAFrameAndBeforeTheKeyboards) {
+  Rig r;
+  for (int pass = 0; pass < 3; ++pass) r.editPass();
+  r.host.keyAt(r.host.clock + 10, KeyPress::character('Q'));  // the user's, while the typing goes on
+  typeForUser(r.console, "RY");
+  const Millis start = r.host.clock;
+  const std::size_t shown = r.host.frames.size();
+  EXPECT_EQ(r.editPass(), "R") << "not flushed, and before the keyboard's";
+  r.console.screen.setPixel(100, 100, 2);  // what the command draws
+  r.host.probeX = 100;
+  r.host.probeY = 100;
+  EXPECT_EQ(pollKey(r.console), "Y");
+  EXPECT_EQ(r.host.clock, start + 2 * PacedHost::typingPauseMs);
+  ASSERT_EQ(r.host.frames.size(), shown + 2) << "each typed key after a frame of the screen as it stood";
+  EXPECT_EQ(r.host.frames[shown + 1].at, start + PacedHost::typingPauseMs);
+  EXPECT_EQ(r.host.frames[shown + 1].probe, 0xAA00AAu);
+  EXPECT_EQ(r.editPass(), "") << "the user's key came while a typed one was taken: the flush drops it";
+
+  // A window closed during the typing ends the run there.
+  Rig closed;
+  closed.host.at(closed.host.clock + PacedHost::typingPauseMs / 2, Platform::Arrival::What::end);
+  typeForUser(closed.console, "RY");
+  EXPECT_THROW(pollKey(closed.console), HostEndsRun);
+}
+
 TEST(PacedHost, TheRunEndedFromOutsideStopsPollsReadsAndTheFinalScreen) {
   {
     Rig r;

@@ -16,12 +16,6 @@
 namespace zorv::test {
 namespace {
 
-void writeWhole(FileSystem& files, const std::string& name, ExistingFile existing, std::string_view text) {
-  auto out = files.createOutput(name, existing);
-  out->write(bytesOf(text));
-  out->commit();
-}
-
 TEST(MemoryFileSystem, FaultsEndTheRunWhereTheDiskWouldAndKeepTheOldFile) {
   struct Case {
     const char* name;

@@ -22,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeWhole(FileSystem& files, const std::string& name, ExistingFile existing, std::string_view text) {
-  auto out = files.createOutput(name, existing);
-  out->write(bytesOf(text));
-  out->commit();
-}
-
 // The files in memory and the page's folder must keep the promises the real directory keeps: each
 // case runs on all three.
 struct MemoryFolder {

@@ -18,12 +18,6 @@ namespace {
 
 using Answer = web::StoredFolder::Answer;
 
-void save(FileSystem& files, const std::string& name, ExistingFile existing, std::string_view text) {
-  auto out = files.createOutput(name, existing);
-  out->write(bytesOf(text));
-  out->commit();
-}
-
 TEST(WebFileSystem, StorageFailuresEndTheRunAndKeepTheOldFile) {
   struct Case {
     const char* name;
@@ -40,8 +34,8 @@ TEST(WebFileSystem, StorageFailuresEndTheRunAndKeepTheOldFile) {
     PageFolder f;
     f.put("OLD.SHP", "old");
     f.stored.*c.fault = c.answer;
-    EXPECT_EQ(failureOf([&] { save(f.files, "OLD.SHP", ExistingFile::replace, "new"); }), c.code) << c.name;
-    EXPECT_EQ(failureOf([&] { save(f.files, "RESCUE00.SHP", ExistingFile::keep, "new"); }), c.code) << c.name;
+    EXPECT_EQ(failureOf([&] { writeWhole(f.files, "OLD.SHP", ExistingFile::replace, "new"); }), c.code) << c.name;
+    EXPECT_EQ(failureOf([&] { writeWhole(f.files, "RESCUE00.SHP", ExistingFile::keep, "new"); }), c.code) << c.name;
     f.stored.*c.fault = std::nullopt;
     EXPECT_EQ(readAll(f.files, "OLD.SHP"), bytesOf("old")) << c.name;
     EXPECT_EQ(f.names(), std::vector<std::string>{"OLD.SHP"}) << c.name;
@@ -61,7 +55,8 @@ TEST(WebFileSystem, SomethingElseUnderANameIsNeitherReadNorReplaced) {
   f.stored.records["RESCUE00.SHP"] = {{}, false};
   EXPECT_TRUE(f.files.listFiles().empty());
   EXPECT_EQ(failureOf([&] { f.files.openInput("RESCUE00.SHP"); }), ErrorCode::badFileMode);
-  EXPECT_EQ(failureOf([&] { save(f.files, "RESCUE00.SHP", ExistingFile::replace, "x"); }), ErrorCode::tooManyFiles);
+  EXPECT_EQ(failureOf([&] { writeWhole(f.files, "RESCUE00.SHP", ExistingFile::replace, "x"); }),
+            ErrorCode::tooManyFiles);
   EXPECT_TRUE(nameTaken([&] { f.files.createOutput("rescue00.shp", ExistingFile::keep); }));
   // Put there by another page between the listing and the store.
   auto out = f.files.createOutput("FIG.SHP", ExistingFile::replace);
@@ -72,7 +67,7 @@ TEST(WebFileSystem, SomethingElseUnderANameIsNeitherReadNorReplaced) {
 
 TEST(WebFileSystem, NamesAreStoredAsTheTextOfTheProgramsCodePage) {
   PageFolder f;
-  save(f.files, "\x82T\x94.SHP", ExistingFile::replace, "summer");
+  writeWhole(f.files, "\x82T\x94.SHP", ExistingFile::replace, "summer");
   EXPECT_EQ(f.names(), std::vector<std::string>{"\xC3\xA9T\xC3\xB6.SHP"}) << "éTö.SHP";
   f.put("\xC3\x89T\xC3\x89.SHP", "summer too");  // ÉTÉ.SHP, from another page
   f.put("\xE2\x82\xAC.SHP", "euro");             // € has no code
