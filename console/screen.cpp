@@ -119,31 +119,34 @@ void ScreenState::drawLineFromLast(int x, int y, int colour) {
 
   const int dx = std::abs(x1 - x0);
   const int dy = std::abs(y1 - y0);
-  const int stepX = x1 >= x0 ? 1 : -1;
-  const int stepY = y1 >= y0 ? 1 : -1;
   const bool majorIsX = dy < dx;
   const int major = majorIsX ? dx : dy;
   const int minor = majorIsX ? dy : dx;
   stampRows(std::min(y0, y1), std::max(y0, y1));
 
-  int px = x0;
-  int py = y0;
-  int error = major / 2;
+  // Pixel k is k steps along the major axis and floor((floor(M / 2) + k x m) / M) along the
+  // minor one. The quotient comes from a reciprocal rounded up, which is exact here: the
+  // dividend stays below 2^19 and M below 2^10, so rounding up adds less than 2^-13, short of
+  // the 1/M between neighbouring quotients. No step depends on the one before (no error term to
+  // carry, no branch to guess), so the pixels go out as fast as they can be stored.
+  std::uint8_t* const pixels = pixels_.data();
+  const std::ptrdiff_t stepX = x1 >= x0 ? 1 : -1;
+  const std::ptrdiff_t stepY = y1 >= y0 ? maxWidth : -maxWidth;
+  const std::ptrdiff_t majorStep = majorIsX ? stepX : stepY;
+  const std::ptrdiff_t minorStep = majorIsX ? stepY : stepX;
+  auto at = static_cast<std::ptrdiff_t>(pixelIndex(x0, y0));
+  if (major == 0) {
+    pixels[at] = value;
+    return;
+  }
+  const std::uint64_t reciprocal =
+      ((std::uint64_t{1} << 32) + static_cast<std::uint64_t>(major) - 1) / static_cast<std::uint64_t>(major);
+  auto dividend = static_cast<std::uint64_t>(major / 2);
   for (int k = 0; k <= major; ++k) {
-    pixels_[pixelIndex(px, py)] = value;
-    error += minor;
-    bool minorStep = false;
-    if (error >= major) {
-      error -= major;
-      minorStep = true;
-    }
-    if (majorIsX) {
-      px += stepX;
-      if (minorStep) py += stepY;
-    } else {
-      py += stepY;
-      if (minorStep) px += stepX;
-    }
+    const auto minorSteps = static_cast<std::ptrdiff_t>((dividend * reciprocal) >> 32);
+    pixels[at + minorSteps * minorStep] = value;
+    at += majorStep;
+    dividend += static_cast<std::uint64_t>(minor);
   }
 }
 
@@ -274,9 +277,23 @@ void ScreenState::scrollUp() {
 }
 
 void ScreenState::stampRows(int first, int last) {
-  ++changes_;
-  for (int y = std::max(first, 0); y <= std::min(last, height - 1); ++y)
-    rowStamps_[static_cast<std::size_t>(y)] = changes_;
+  if (stampsSeen_) {
+    ++changes_;
+    stampsSeen_ = false;
+    stampedFirst_ = 0;
+    stampedLast_ = -1;
+  }
+  first = std::max(first, 0);
+  last = std::min(last, height - 1);
+  if (first >= stampedFirst_ && last <= stampedLast_) return;
+  for (int y = first; y <= last; ++y) rowStamps_[static_cast<std::size_t>(y)] = changes_;
+  if (first <= stampedLast_ + 1 && last >= stampedFirst_ - 1) {
+    stampedFirst_ = std::min(first, stampedFirst_);
+    stampedLast_ = std::max(last, stampedLast_);
+  } else {
+    stampedFirst_ = first;
+    stampedLast_ = last;
+  }
 }
 
 }  // namespace zorv
