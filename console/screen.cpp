@@ -1,7 +1,9 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/errors.h"
 #include "console/font.h"
@@ -14,6 +16,18 @@ constexpr int textModeColumns = 80;
 constexpr int cellSize = 8;
 // The rows that scroll; row 25 stays where it is.
 constexpr int scrollingRows = 24;
+
+// The eight pixels of a glyph row as they lie in the pixel store, leftmost first: one byte
+// each, 1 where the row's bit is set, for every value of the row.
+constexpr std::array<std::uint64_t, 256> glyphRowPixels = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 8> pixels{};
+    for (unsigned bit = 0; bit < 8; ++bit) pixels[bit] = static_cast<std::uint8_t>((bits >> (7 - bit)) & 1u);
+    table[bits] = std::bit_cast<std::uint64_t>(pixels);
+  }
+  return table;
+}();
 
 std::uint8_t textAttribute(int foreground, int background) {
   return static_cast<std::uint8_t>(((background & 0x0F) << 4) | (foreground & 0x0F));
@@ -223,16 +237,15 @@ void ScreenState::placeCharacter(std::uint8_t code) {
   }
   // On a graphics screen the cell keeps the character too, so the text can be read back.
   cells_[cellIndex(textRow_, textColumn_)] = TextCell{code, TextCell{}.attribute};
-  const std::uint8_t ink = graphicsTextColour();
+  const std::uint64_t ink = graphicsTextColour();
   const int left = (textColumn_ - 1) * cellSize;
   const int top = (textRow_ - 1) * cellSize;
   stampCellRows(textRow_, textRow_);
+  std::uint8_t* const cell = pixels_.data() + pixelIndex(left, top);
   for (int row = 0; row < cellSize; ++row) {
-    const std::uint8_t bits = glyphRow(code, row);
-    for (int bit = 0; bit < cellSize; ++bit) {
-      const bool set = (bits & (0x80u >> bit)) != 0;
-      pixels_[pixelIndex(left + bit, top + row)] = set ? ink : 0;
-    }
+    // 0 or 1 in each byte, so the ink fills each byte without a carry.
+    const std::uint64_t rowPixels = glyphRowPixels[glyphRow(code, row)] * ink;
+    std::memcpy(cell + static_cast<std::ptrdiff_t>(row) * maxWidth, &rowPixels, sizeof rowPixels);
   }
 }
 
