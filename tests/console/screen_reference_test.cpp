@@ -141,9 +141,7 @@ TEST(LineReference, RandomChainsOfLines) {
       const int colour = colours(random);
       screen->drawLineFromLast(x, y, colour);
       canvas.lineTo(x, y, colour);
-      if (i % 500 == 0) {
-        ASSERT_EQ(firstDifference(*screen, canvas), "") << "after line " << i;
-      }
+      if (i % 500 == 0) { ASSERT_EQ(firstDifference(*screen, canvas), "") << "after line " << i; }
     }
     EXPECT_EQ(firstDifference(*screen, canvas), "");
   }
@@ -197,8 +195,7 @@ TEST(GlyphReference, EveryCharacterInEveryColumnOverADrawing) {
           const bool set = (glyphRow(static_cast<std::uint8_t>(code), r) & (0x80 >> bit)) != 0;
           canvas.at((column - 1) * 8 + bit, (row - 1) * 8 + r) = set ? ink : 0;
         }
-      ASSERT_EQ(firstDifference(*screen, canvas), "") << "code " << code << " at row " << row << ", column "
-                                                      << column;
+      ASSERT_EQ(firstDifference(*screen, canvas), "") << "code " << code << " at row " << row << ", column " << column;
     }
   }
 }
