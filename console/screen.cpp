@@ -138,30 +138,46 @@ void ScreenState::drawLineFromLast(int x, int y, int colour) {
   const int minor = majorIsX ? dy : dx;
   stampRows(std::min(y0, y1), std::max(y0, y1));
 
-  // Pixel k is k steps along the major axis and floor((floor(M / 2) + k x m) / M) along the
-  // minor one. The quotient comes from a reciprocal rounded up, which is exact here: the
-  // dividend stays below 2^19 and M below 2^10, so rounding up adds less than 2^-13, short of
-  // the 1/M between neighbouring quotients. No step depends on the one before (no error term to
-  // carry, no branch to guess), so the pixels go out as fast as they can be stored.
+  // The rule's stepping, on four quarters of the line at once: each quarter starts where the
+  // formula puts its first pixel, and none waits for another's error term, so the processor
+  // overlaps their steps instead of waiting on one term a pixel at a time. Each error term is
+  // kept as error - M, from -M to -1, so that a minor step is due when it turns 0 or more.
   std::uint8_t* const pixels = pixels_.data();
   const std::ptrdiff_t stepX = x1 >= x0 ? 1 : -1;
   const std::ptrdiff_t stepY = y1 >= y0 ? maxWidth : -maxWidth;
   const std::ptrdiff_t majorStep = majorIsX ? stepX : stepY;
   const std::ptrdiff_t minorStep = majorIsX ? stepY : stepX;
-  auto at = static_cast<std::ptrdiff_t>(pixelIndex(x0, y0));
+  const auto start = static_cast<std::ptrdiff_t>(pixelIndex(x0, y0));
   if (major == 0) {
-    pixels[at] = value;
+    pixels[start] = value;
     return;
   }
-  const std::uint64_t reciprocal =
-      ((std::uint64_t{1} << 32) + static_cast<std::uint64_t>(major) - 1) / static_cast<std::uint64_t>(major);
-  auto dividend = static_cast<std::uint64_t>(major / 2);
-  for (int k = 0; k <= major; ++k) {
-    const auto minorSteps = static_cast<std::ptrdiff_t>((dividend * reciprocal) >> 32);
-    pixels[at + minorSteps * minorStep] = value;
-    at += majorStep;
-    dividend += static_cast<std::uint64_t>(minor);
+  struct Walker {
+    std::ptrdiff_t at;
+    int error;
+  };
+  auto walkerAt = [&](int k) {
+    const int error = major / 2 + k * minor;
+    return Walker{start + k * majorStep + error / major * minorStep, error % major - major};
+  };
+  auto step = [&](Walker& w) {
+    pixels[w.at] = value;
+    w.error += minor;
+    w.at += majorStep;
+    if (w.error >= 0) {
+      w.error -= major;
+      w.at += minorStep;
+    }
+  };
+  const int quarter = (major + 1) / 4;
+  Walker a = walkerAt(0), b = walkerAt(quarter), c = walkerAt(2 * quarter), d = walkerAt(3 * quarter);
+  for (int k = 0; k < quarter; ++k) {
+    step(a);
+    step(b);
+    step(c);
+    step(d);
   }
+  for (int k = 4 * quarter; k <= major; ++k) step(d);  // the last quarter's few more
 }
 
 void ScreenState::moveTextCursor(int row, int column) {
