@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the program's own drawing work beside plain loops doing the same visible work, in one
-# process (zorv_bench, the two right after one another in each repetition, so that a change in
+# process (zorv_bench, the two interleaved in short runs in each repetition, so that a change in
 # the machine's load falls on both): a full redraw of 499 long lines, a turn with its redraw, and one idle pass of
 # the edit loop against formatting the status row with snprintf and placing its glyphs from a
 # byte table. Prints min / median / max of each and of the ratios, repetition by repetition.
@@ -22,18 +22,25 @@ bench = os.path.join(bin_dir, "bench", "zorv_bench")
 pairs = [("fullRedraw", "plainLoopRedraw", "full redraw, 499 long lines"),
          ("turnWithRedraw", "plainLoopTurn", "turn with its redraw"),
          ("idleEditLoopPass", "plainLoopStatusRow", "idle edit-loop pass")]
-# One process for each pair and build and repetition: the two run right after one another, so
-# that the ratio of each repetition compares times taken under the same load.
+# One process for each pair and build and repetition, the two interleaved in short runs at
+# random (nine of each): the median of each is the repetition's figure, so that a change in the
+# machine's load falls on both and a burst of it on neither.
 times = {}
 for repetition in range(repetitions):
     for measured, baseline, _ in pairs:
         for arg in ("0", "1"):
             out = subprocess.run([bench, f"--benchmark_filter=^({measured}|{baseline})/{arg}$",
-                                  "--benchmark_min_time=0.1", "--benchmark_format=json"],
+                                  "--benchmark_min_time=0.02", "--benchmark_repetitions=9",
+                                  "--benchmark_enable_random_interleaving=true",
+                                  "--benchmark_format=json"],
                                  check=True, capture_output=True, text=True).stdout
+            runs = {}
             for run in json.loads(out)["benchmarks"]:
-                # The CPU time of one pass in microseconds.
-                times.setdefault(run["run_name"], []).append(run["cpu_time"] / 1000)
+                if run.get("run_type") == "iteration":
+                    # The CPU time of one pass in microseconds.
+                    runs.setdefault(run["run_name"], []).append(run["cpu_time"] / 1000)
+            for name, values in runs.items():
+                times.setdefault(name, []).append(statistics.median(values))
 
 
 def spread(values, unit=""):
