@@ -302,7 +302,7 @@ KeyScript parseKeyScript(std::string_view text) {
 }
 
 void checkKeyScript(std::string_view text) {
-  KeyScriptReader reader(text, 4096);
+  KeyScriptReader reader(text, runGroupPartKeys);
   while (reader.next()) {}
 }
 

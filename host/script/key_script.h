@@ -43,6 +43,9 @@ private:
   std::string message_;
 };
 
+// The most keys of a group a run puts into the buffer at once; the rest follow as those are taken.
+inline constexpr std::size_t runGroupPartKeys = 4096;
+
 // Reads a script item by item, holding no more than one item (or one part of a group) at a
 // time. The text must outlive the reader. Throws KeyScriptError for the first fault found: a
 // byte sequence that is not UTF-8 anywhere in the text at once, any other fault when the reading
@@ -95,7 +98,8 @@ private:
 // The whole script at once, each group one item: for short scripts and tests.
 KeyScript parseKeyScript(std::string_view text);
 
-// Reads the whole script, keeping nothing: throws the first fault, as the run would find it.
+// Reads the whole script, keeping no more than a part of a group: throws the first fault, as the
+// run would find it.
 void checkKeyScript(std::string_view text);
 
 }  // namespace zorv::script

@@ -25,9 +25,6 @@ namespace {
 
 enum class ScriptRead { read, failed, tooLarge };
 
-// The most keys of a group put into the buffer at once; the rest follow as those are taken.
-constexpr std::size_t groupPartKeys = 4096;
-
 // Reads at most one byte beyond the limit, so that an endless source (/dev/zero, a pipe that
 // never closes its end with data) is refused instead of filling the memory.
 ScriptRead readScript(std::istream& in, std::string& text) {
@@ -112,7 +109,7 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
   }
 
   const VariantProfile& profile = *options.profile;
-  KeyScriptReader reader(scriptText, groupPartKeys);
+  KeyScriptReader reader(scriptText, runGroupPartKeys);
   ScriptHost host(reader, ScriptEnd::exhausted);
   PosixFileSystem files(options.directory);
   Console console(profile.graphicsMode, host, files);
