@@ -118,8 +118,10 @@ void fullRedraw(benchmark::State& s) {
 }
 BENCHMARK(fullRedraw)->Arg(0)->Arg(1);
 
-void plainLoopRedraw(benchmark::State& s) {
+// The plain loop drawing the figure's lines, turned first when asked.
+void plainLoopDrawing(benchmark::State& s, bool turned) {
   auto bench = std::make_unique<Bench>(profileOf(s));
+  if (turned) turnPoints(bench->state, RotationPlane::planeXY);
   const std::vector<PlainLine> lines = linesOf(*bench);
   PlainScreen screen(bench->console.screen.width());
   for (auto _ : s) {
@@ -129,6 +131,8 @@ void plainLoopRedraw(benchmark::State& s) {
   }
   s.SetLabel(std::string(bench->profile.buildName));
 }
+
+void plainLoopRedraw(benchmark::State& s) { plainLoopDrawing(s, false); }
 BENCHMARK(plainLoopRedraw)->Arg(0)->Arg(1);
 
 // ---- a turn and its redraw ----
@@ -147,18 +151,7 @@ void turnWithRedraw(benchmark::State& s) {
 }
 BENCHMARK(turnWithRedraw)->Arg(0)->Arg(1);
 
-void plainLoopTurn(benchmark::State& s) {
-  auto bench = std::make_unique<Bench>(profileOf(s));
-  turnPoints(bench->state, RotationPlane::planeXY);
-  const std::vector<PlainLine> lines = linesOf(*bench);
-  PlainScreen screen(bench->console.screen.width());
-  for (auto _ : s) {
-    plainDraw(screen, lines);
-    benchmark::DoNotOptimize(screen.pixels.data());
-    benchmark::ClobberMemory();
-  }
-  s.SetLabel(std::string(bench->profile.buildName));
-}
+void plainLoopTurn(benchmark::State& s) { plainLoopDrawing(s, true); }
 BENCHMARK(plainLoopTurn)->Arg(0)->Arg(1);
 
 // ---- the idle edit-loop pass ----
