@@ -77,6 +77,11 @@ KeyScriptReader::KeyScriptReader(std::string_view text, std::size_t groupPartKey
   // A text that is not UTF-8 is refused before anything in it counts.
   int line = 1, column = 1;
   for (std::size_t i = pos_; i < text.size();) {
+    if (text[i] != '\n' && static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      ++column;
+      continue;
+    }
     const std::optional<char32_t> decoded = decodeUtf8(text, i);
     if (!decoded) throw KeyScriptError(line, column, "not UTF-8 text");
     if (*decoded == U'\n') {
@@ -86,11 +91,20 @@ KeyScriptReader::KeyScriptReader(std::string_view text, std::size_t groupPartKey
       ++column;
     }
   }
-  if (!atEnd()) {
-    std::size_t i = pos_;
-    currentValue_ = *decodeUtf8(text_, i);
-    currentLength_ = i - pos_;
+  if (!atEnd()) readCurrent();
+}
+
+void KeyScriptReader::readCurrent() {
+  // Nearly every character of a script is ASCII: one byte, its own value.
+  const auto lead = static_cast<unsigned char>(text_[pos_]);
+  if (lead < 0x80) {
+    currentValue_ = lead;
+    currentLength_ = 1;
+    return;
   }
+  std::size_t i = pos_;
+  currentValue_ = *decodeUtf8(text_, i);
+  currentLength_ = i - pos_;
 }
 
 void KeyScriptReader::advance() {
@@ -101,10 +115,7 @@ void KeyScriptReader::advance() {
     ++column_;
   }
   pos_ += currentLength_;
-  if (atEnd()) return;
-  std::size_t i = pos_;
-  currentValue_ = *decodeUtf8(text_, i);
-  currentLength_ = i - pos_;
+  if (!atEnd()) readCurrent();
 }
 
 std::optional<ScriptItem> KeyScriptReader::next() {

@@ -78,6 +78,7 @@ private:
   bool atEnd() const { return pos_ >= text_.size(); }
   Char current() const { return {currentValue_, line_, column_}; }
   void advance();
+  void readCurrent();  // the character at pos_, which the text holds
 
   std::string_view text_;
   std::size_t groupPartKeys_;
