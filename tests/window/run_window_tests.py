@@ -447,11 +447,23 @@ PHOSPHORS = {"green": 0x33FF33, "amber": 0xFFB000, "white": 0xFFFFFF}
 COLOUR_SETS = ((0x000000, 0x00AA00, 0xAA0000, 0xAA5500), (0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA))
 
 
+# The phosphor's level by the shade's brightness, through these points (brightness, level).
+LEVEL_KNOTS = ((0, 0), (19, 72), (37, 102), (56, 112), (85, 124), (94, 148), (104, 158), (114, 180), (122, 188),
+               (133, 196), (141, 204), (170, 232), (199, 238), (218, 244), (236, 250), (255, 255))
+
+
+def phosphor_level(brightness):
+    for (b0, l0), (b1, l1) in zip(LEVEL_KNOTS, LEVEL_KNOTS[1:]):
+        if brightness <= b1:
+            return l0 + ((brightness - b0) * (l1 - l0) + (b1 - b0) // 2) // (b1 - b0)
+    return 255
+
+
 def monitor_shade(look, rgb):
     if look == "colour":
         return rgb
     r, g, b = rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF
-    level = (22 * r + 67 * g + 11 * b + 50) // 100
+    level = phosphor_level((22 * r + 67 * g + 11 * b + 50) // 100)
     p = PHOSPHORS[look]
     return tuple((((p >> shift) & 0xFF) * level + 127) // 255 for shift in (16, 8, 0))
 
