@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "host/sdl/key_map.h"
 #include "host/sdl/quit_signals.h"
@@ -42,6 +44,7 @@ void SdlHost::handle(const SDL_Event& event) {
       const SDL_Keysym& key = event.key.keysym;
       const KeyPress down = mapKeyDown(key.scancode, key.sym, modifiersFromSdl(key.mod));
       dropNextText_ = down.kind != KeyPress::Kind::fromText;
+      capsLockAtKey_ = (key.mod & KMOD_CAPS) != 0;
       if (event.key.repeat == 0 && !isModifierKey(key.scancode) && down.kind != KeyPress::Kind::toggleFullScreen &&
           down.kind != KeyPress::Kind::screenshot)
         endFinalScreen();
@@ -50,13 +53,16 @@ void SdlHost::handle(const SDL_Event& event) {
       if (down.kind == KeyPress::Kind::screenshot && event.key.repeat == 0) takeScreenshot();
       break;
     }
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
       if (dropNextText_) {
         dropNextText_ = false;
         break;
       }
-      for (std::uint8_t code : mapTextInput(event.text.text)) pendingKeys().push(KeyPress::character(code));
+      std::vector<std::uint8_t> codes = mapTextInput(event.text.text);
+      if (options_.capsLock == CapsLockMode::on) codes = asWithCapsLockOn(std::move(codes), capsLockAtKey_);
+      for (std::uint8_t code : codes) pendingKeys().push(KeyPress::character(code));
       break;
+    }
     default: break;
   }
 }

@@ -60,7 +60,8 @@ private:
   std::string buildName_;
   WindowOptions options_;
 
-  bool dropNextText_ = false;  // the press that just went down was delivered from its key-down
+  bool dropNextText_ = false;   // the press that just went down was delivered from its key-down
+  bool capsLockAtKey_ = false;  // the keyboard's Caps Lock as the last key went down
 
   bool reportStartup_ = false;  // the first frame tells when it came
   ScreenImage looked_;          // the picture in the monitor's look, unless that is colour

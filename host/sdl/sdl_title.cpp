@@ -9,7 +9,8 @@
 namespace zorv::sdl {
 
 void SdlHost::refreshTitle() {
-  title_.setCapsLock((SDL_GetModState() & KMOD_CAPS) != 0);
+  // With --caps-lock on the keyboard's state makes no difference: no hint.
+  title_.setCapsLock(options_.capsLock == CapsLockMode::on || (SDL_GetModState() & KMOD_CAPS) != 0);
   std::string text = title_.text(now());
   if (text == shownTitle_) return;
   shownTitle_ = std::move(text);

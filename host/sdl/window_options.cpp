@@ -24,6 +24,10 @@ const options::Option windowOptions[] = {
        return image::monitorLookNamed(value) ? "" : options::mustBe("colour, green, amber or white", value);
      }},
     {"--mute", OptionKind::flag},
+    {"--caps-lock", OptionKind::value,
+     [](const std::string& value) {
+       return value == "system" || value == "on" ? "" : options::mustBe("system or on", value);
+     }},
 };
 
 }  // namespace
@@ -47,6 +51,7 @@ WindowCommand parseWindowCommand(std::span<const std::string> arguments) {
   if (line.has("--scaling")) chosen.scaling = *scalingModeNamed(line.value("--scaling"));
   if (line.has("--monitor")) chosen.monitor = *image::monitorLookNamed(line.value("--monitor"));
   chosen.mute = line.has("--mute");
+  if (line.has("--caps-lock") && line.value("--caps-lock") == "on") chosen.capsLock = CapsLockMode::on;
   return command;
 }
 
@@ -54,7 +59,7 @@ std::string windowUsage(std::string_view buildName) {
   const std::string name(buildName);
   const std::string indent(name.size() + 8, ' ');
   return "usage: " + name + " [--dir DIR] [--fullscreen] [--scale N] [--scaling sharp|nearest|integer]\n" + indent +
-         "[--monitor colour|green|amber|white] [--mute]\n"
+         "[--monitor colour|green|amber|white] [--mute] [--caps-lock system|on]\n"
          "  --dir DIR      where shape files and screenshots are read and written\n"
          "                 (default: the directory it is started from)\n"
          "  --fullscreen   start in full screen; F11 switches\n"
@@ -63,6 +68,8 @@ std::string windowUsage(std::string_view buildName) {
          "                 nearest: plain nearest neighbour; integer: whole-pixel blocks on black\n"
          "  --monitor L    colour (default), or a green, amber or white monochrome monitor\n"
          "  --mute         no warning tones\n"
+         "  --caps-lock M  system: letters as the keyboard's Caps Lock gives them (default);\n"
+         "                 on: as with Caps Lock on, whatever the keyboard's state\n"
          "  --help         show this and exit\n"
          "  --version      show the version and exit\n"
          "Keys of the window: F11 full screen, F12 screenshot (a PNG in DIR, named " +

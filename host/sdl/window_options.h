@@ -10,6 +10,10 @@
 
 namespace zorv::sdl {
 
+// How letters reach the program: as the keyboard's Caps Lock says, or always as on a PC with
+// Caps Lock on (capitals, Shift for small letters).
+enum class CapsLockMode { system, on };
+
 struct WindowOptions {
   std::string directory = ".";  // where shape files and screenshots are read and written
   bool fullScreen = false;
@@ -17,6 +21,7 @@ struct WindowOptions {
   ScalingMode scaling = ScalingMode::sharp;
   image::MonitorLook monitor = image::MonitorLook::colour;
   bool mute = false;
+  CapsLockMode capsLock = CapsLockMode::system;
 };
 
 inline constexpr int maxWindowScale = 10;

@@ -34,21 +34,24 @@ CHECKER = "\u2592"  # code 177: every other pixel set, in both directions
 # ---- the display ----
 
 def start_xvfb():
-    for number in range(99, 140):
-        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        display = f":{number}"
-        proc = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            if proc.poll() is not None:
+    """A display of its own: Xvfb picks a free number and writes it to the pipe when ready."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            pass_fds=(write_end,))
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
                 break
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return proc, display
-            time.sleep(0.05)
+            number += chunk
+    if not number.strip().isdigit():
         proc.kill()
-    raise RuntimeError("could not start Xvfb")
+        proc.wait()
+        raise RuntimeError("could not start Xvfb")
+    return proc, f":{number.strip().decode()}"
 
 
 # ---- where virtual pixels land (the host's scaling, restated) ----
@@ -1006,6 +1009,28 @@ class Suite:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
 
+    def caps_lock_on(self, build):
+        """--caps-lock on with the keyboard's Caps Lock off: letters come as capitals, with Shift
+        as small letters, as on a PC with Caps Lock on."""
+        line_key = "1" if build == "ZORV" else "l"
+        run = self.start(build, ["--caps-lock", "on"])
+        try:
+            problem = wait_for_screen(run, self.expect(build, ""))
+            if problem is None:
+                problem = run.wait_for_title(re.escape(build))
+            self.check(f"{build} --caps-lock on: no Caps Lock hint in the title", problem)
+            run.keys("space", "s", "Right", "Right", "Right", "Down", "Down", line_key)
+            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key.upper()}"'
+            problem = wait_for_screen(run, self.expect(build, keys))
+            self.check(f"{build} --caps-lock on: s sets a point", problem)
+            run.keys("w", "y")
+            run.type("aB")
+            problem = wait_for_screen(run, self.expect(build, keys + ' "W" "Y" "Ab"'))
+            self.check(f"{build} --caps-lock on: Shift gives small letters", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -1028,7 +1053,7 @@ def main():
         for build in ("ZORV", "ZORVH"):
             suite.no_display(build)
             cases = [(suite.command_line,), (suite.drawing,), (suite.break_stop,), (suite.window_size,),
-                     (suite.caps_lock,), (suite.screenshot_key,)]
+                     (suite.caps_lock,), (suite.caps_lock_on,), (suite.screenshot_key,)]
             cases += [(suite.scaling, mode) for mode in ("sharp", "nearest", "integer")]
             cases += [(suite.monitor, look) for look in (("green", "amber", "white") if build == "ZORV" else ("amber",))]
             cases += [(suite.rescue, signal.SIGTERM), (suite.rescue, signal.SIGHUP, True), (suite.rescue, None),
