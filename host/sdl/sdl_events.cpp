@@ -49,7 +49,7 @@ void SdlHost::handle(const SDL_Event& event) {
           down.kind != KeyPress::Kind::screenshot)
         endFinalScreen();
       pendingKeys().push(down);
-      if (down.kind == KeyPress::Kind::toggleFullScreen && event.key.repeat == 0) toggleFullScreen();
+      if (down.kind == KeyPress::Kind::toggleFullScreen && event.key.repeat == 0) setFullScreen(!fullScreen());
       if (down.kind == KeyPress::Kind::screenshot && event.key.repeat == 0) takeScreenshot();
       break;
     }
@@ -88,11 +88,5 @@ void SdlHost::waitUntil(Millis deadline) {
 }
 
 Millis SdlHost::now() { return static_cast<Millis>(SDL_GetTicks64()); }
-
-void SdlHost::toggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  requestRedraw();
-}
 
 }  // namespace zorv::sdl

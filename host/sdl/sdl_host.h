@@ -6,6 +6,7 @@
 //   sdl_events.cpp   keys and window events, and the waits for them
 //   sdl_frames.cpp   a frame into the window, in the monitor's look
 //   sdl_title.cpp    the title bar
+//   sdl_full_screen.cpp  full screen, with a window manager or without one
 //   screenshot.cpp   F12
 //   sound.cpp        the tones
 //   sdl_run_end.cpp  how the run ended, and the final screen
@@ -46,7 +47,9 @@ private:
   void waitUntil(Millis deadline) override;
   void takeEvents() override;
   void handle(const SDL_Event& event);
-  void toggleFullScreen();
+  // sdl_full_screen.cpp
+  bool fullScreen() const;
+  void setFullScreen(bool full);
   // sdl_frames.cpp
   void present(const ScreenImage& image, ImageRect changed, bool whole) override;
   const ScreenImage& shownImage(const ScreenImage& picture, ImageRect changed);
@@ -62,6 +65,11 @@ private:
 
   bool dropNextText_ = false;   // the press that just went down was delivered from its key-down
   bool capsLockAtKey_ = false;  // the keyboard's Caps Lock as the last key went down
+
+  bool coveringScreen_ = false;  // full screen without a window manager's help
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where the window was before it covered the screen
 
   bool reportStartup_ = false;  // the first frame tells when it came
   ScreenImage looked_;          // the picture in the monitor's look, unless that is colour

@@ -92,8 +92,7 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowO
   // away; the window stays hidden until it can show its first frame.
   const DrawingFacts facts = drawingFacts();
   const Drawing drawing = chooseDrawing(facts);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
-                 (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (drawing == Drawing::renderer) flags |= SDL_WINDOW_OPENGL;
   SDL_Window* window =
       SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -111,6 +110,8 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowO
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
+  auto host = std::unique_ptr<SdlHost>(new SdlHost(window, std::move(output), buildName, options));
+  if (options.fullScreen) host->setFullScreen(true);
   SDL_ShowWindow(window);
   // Nothing but keys and the window's own events should wake an idle program.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERMOTION,
@@ -118,7 +119,6 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowO
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StartTextInput();
-  auto host = std::unique_ptr<SdlHost>(new SdlHost(window, std::move(output), buildName, options));
   host->refreshTitle();
   return host;
 }

@@ -182,6 +182,19 @@ class Run:
             self.xdotool("type", "--clearmodifiers", ch)
             time.sleep(KEY_GAP)
 
+    def geometry(self):
+        """(x, y, width, height) of the window on the screen."""
+        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env, capture_output=True, text=True)
+        fields = {}
+        for line in info.stdout.splitlines():
+            name, _, value = line.strip().partition(":")
+            fields[name] = value.strip()
+        try:
+            return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]), int(fields["Width"]),
+                    int(fields["Height"]))
+        except (KeyError, ValueError):
+            return None
+
     def title(self):
         return self.xdotool("getwindowname", self.window).stdout.strip()
 
@@ -411,6 +424,34 @@ def resized_at_once(run, snapshot, width, height):
     if shot[:2] != (width, height):
         return f"window {shot[0]}x{shot[1]}"
     return compare(shot, snapshot)
+
+
+def wait_for_geometry(run, wanted, size=None, timeout=SCREEN_TIMEOUT):
+    """None when the window takes the place and size `wanted` (x, y, width, height), or just the
+    size `size` (width, height), in time."""
+    deadline = time.time() + timeout
+    seen = None
+    while time.time() < deadline:
+        seen = run.geometry()
+        if seen and (seen == wanted if wanted else seen[2:] == size):
+            return None
+        time.sleep(0.05)
+    return f"the window is at {seen}, expected {wanted or size}"
+
+
+def bars_black_but_hint(shot):
+    """None when everything outside the picture's area is black, but for a hint in one bar."""
+    if shot is None:
+        return "no screenshot"
+    width, height, raw, mode = shot
+    x0, y0, w, h = placement(mode, 640, 200, width, height).area  # the same 4:3 area in both builds
+    lit = [(x, y) for y in range(height) for x in list(range(0, x0)) + list(range(x0 + w, width))
+           if max(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) > 16]
+    lit += [(x, y) for y in list(range(0, y0)) + list(range(y0 + h, height)) for x in range(x0, x0 + w)
+            if max(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) > 16]
+    if lit:
+        return f"{len(lit)} pixels lit outside the picture, the first at {lit[0]}"
+    return None
 
 
 def text_cursor_cell(snapshot):
@@ -793,7 +834,6 @@ class Suite:
             self.check(f"{build}: {' '.join(arguments)} is refused with exit code 2", problem)
 
     def window_size(self, build):
-        # (--fullscreen needs a window manager to act on it; Xvfb has none.)
         for options, wanted in ((["--scale", "2"], (640, 480)), (["--scale", "3"], (960, 720))):
             run = self.start(build, options)
             try:
@@ -805,6 +845,58 @@ class Suite:
             finally:
                 run.close()
                 shutil.rmtree(run.workdir, ignore_errors=True)
+
+    def full_screen(self, build):
+        """Without a window manager (Xvfb has none): --fullscreen and F11 cover the screen and
+        show the whole picture in it; leaving gives the window back its size."""
+        line_key = "1" if build == "ZORV" else "L"
+        screen = (0, 0, SCREEN_W, SCREEN_H)
+        run = self.start(build, ["--fullscreen"])
+        try:
+            problem = wait_for_geometry(run, screen)
+            if problem is None:
+                problem = wait_for_screen(run, self.expect(build, ""))
+            if problem is None:
+                problem = bars_black_but_hint(run.screenshot())
+            self.check(f"{build} --fullscreen: the whole picture on the whole screen", problem)
+
+            run.keys("F11")
+            problem = wait_for_geometry(run, None, (960, 720))
+            if problem is None:
+                problem = wait_for_screen(run, self.expect(build, ""))
+            self.check(f"{build} --fullscreen, F11: back in a window of 960x720", problem)
+
+            run.keys("F11")
+            problem = wait_for_geometry(run, screen)
+            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
+            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
+            if problem is None:
+                problem = wait_for_screen(run, self.expect(build, keys))
+            if problem is None:
+                problem = bars_black_but_hint(run.screenshot())
+            self.check(f"{build} F11 again: full screen, the drawing screen whole", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
+        run = self.start(build, ["--scale", "2"])
+        try:
+            problem = wait_for_geometry(run, None, (640, 480))
+            before = run.geometry()
+            run.keys("F11")
+            if problem is None:
+                problem = wait_for_geometry(run, screen)
+            if problem is None:
+                problem = wait_for_screen(run, self.expect(build, ""))
+            run.keys("F11")
+            if problem is None:
+                problem = wait_for_geometry(run, before)
+            if problem is None:
+                problem = wait_for_screen(run, self.expect(build, ""))
+            self.check(f"{build}: F11 twice from a window of 640x480 gives it back its place and size", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
 
     def scaling(self, build, mode):
         line_key = "1" if build == "ZORV" else "L"
@@ -1053,6 +1145,7 @@ def main():
         for build in ("ZORV", "ZORVH"):
             suite.no_display(build)
             cases = [(suite.command_line,), (suite.drawing,), (suite.break_stop,), (suite.window_size,),
+                     (suite.full_screen,),
                      (suite.caps_lock,), (suite.caps_lock_on,), (suite.screenshot_key,)]
             cases += [(suite.scaling, mode) for mode in ("sharp", "nearest", "integer")]
             cases += [(suite.monitor, look) for look in (("green", "amber", "white") if build == "ZORV" else ("amber",))]
