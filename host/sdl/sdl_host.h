@@ -76,6 +76,7 @@ private:
 
   WindowTitle title_;
   std::string shownTitle_;
+  std::string shownNote_;  // in the black around the picture
 
   Sound sound_;
 };

@@ -439,19 +439,42 @@ def wait_for_geometry(run, wanted, size=None, timeout=SCREEN_TIMEOUT):
     return f"the window is at {seen}, expected {wanted or size}"
 
 
-def bars_black_but_hint(shot):
-    """None when everything outside the picture's area is black, but for a hint in one bar."""
-    if shot is None:
-        return "no screenshot"
+def lit_outside_picture(shot):
+    """The shades of the pixels lit in the black around the picture, by how many show each."""
     width, height, raw, mode = shot
     x0, y0, w, h = placement(mode, 640, 200, width, height).area  # the same 4:3 area in both builds
-    lit = [(x, y) for y in range(height) for x in list(range(0, x0)) + list(range(x0 + w, width))
-           if max(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) > 16]
-    lit += [(x, y) for y in list(range(0, y0)) + list(range(y0 + h, height)) for x in range(x0, x0 + w)
-            if max(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) > 16]
-    if lit:
-        return f"{len(lit)} pixels lit outside the picture, the first at {lit[0]}"
-    return None
+    shades = {}
+    for y in range(height):
+        inside_rows = y0 <= y < y0 + h
+        row = raw[y * width * 3:(y + 1) * width * 3]
+        for x in range(width):
+            if inside_rows and x0 <= x < x0 + w:
+                continue
+            rgb = tuple(row[x * 3:x * 3 + 3])
+            if max(rgb) > 16:
+                shades[rgb] = shades.get(rgb, 0) + 1
+    return shades
+
+
+HINT_SHADE = (0xAA, 0xAA, 0xAA)
+
+
+def border_shows(run, hint, timeout=SCREEN_TIMEOUT):
+    """None when the black around the picture holds the Caps Lock hint (hint True) or nothing
+    at all (hint False)."""
+    deadline = time.time() + timeout
+    seen = "no screenshot"
+    while time.time() < deadline:
+        shot = run.screenshot()
+        if shot:
+            lit = lit_outside_picture(shot)
+            if hint and set(lit) == {HINT_SHADE} and lit[HINT_SHADE] > 100:
+                return None
+            if not hint and not lit:
+                return None
+            seen = f"lit around the picture: {lit}"
+        time.sleep(0.1)
+    return seen
 
 
 def text_cursor_cell(snapshot):
@@ -848,7 +871,8 @@ class Suite:
 
     def full_screen(self, build):
         """Without a window manager (Xvfb has none): --fullscreen and F11 cover the screen and
-        show the whole picture in it; leaving gives the window back its size."""
+        show the whole picture in it, the Caps Lock hint beside it while Caps Lock is off;
+        leaving gives the window back its size."""
         line_key = "1" if build == "ZORV" else "L"
         screen = (0, 0, SCREEN_W, SCREEN_H)
         run = self.start(build, ["--fullscreen"])
@@ -857,14 +881,25 @@ class Suite:
             if problem is None:
                 problem = wait_for_screen(run, self.expect(build, ""))
             if problem is None:
-                problem = bars_black_but_hint(run.screenshot())
-            self.check(f"{build} --fullscreen: the whole picture on the whole screen", problem)
+                problem = border_shows(run, hint=True)
+            self.check(f"{build} --fullscreen: the whole picture on the whole screen, the hint beside it", problem)
+
+            run.xdotool("key", "Caps_Lock")
+            problem = border_shows(run, hint=False)
+            run.xdotool("key", "Caps_Lock")
+            if problem is None:
+                problem = border_shows(run, hint=True)
+            if problem is None:
+                problem = run.wait_for_title(re.escape(f"{build} - Caps Lock is off"))
+            self.check(f"{build} --fullscreen: Caps Lock on takes the hint away, off brings it back", problem)
 
             run.keys("F11")
             problem = wait_for_geometry(run, None, (960, 720))
             if problem is None:
                 problem = wait_for_screen(run, self.expect(build, ""))
-            self.check(f"{build} --fullscreen, F11: back in a window of 960x720", problem)
+            if problem is None:
+                problem = border_shows(run, hint=False)
+            self.check(f"{build} --fullscreen, F11: back in a window of 960x720, no hint in it", problem)
 
             run.keys("F11")
             problem = wait_for_geometry(run, screen)
@@ -873,7 +908,7 @@ class Suite:
             if problem is None:
                 problem = wait_for_screen(run, self.expect(build, keys))
             if problem is None:
-                problem = bars_black_but_hint(run.screenshot())
+                problem = border_shows(run, hint=True)
             self.check(f"{build} F11 again: full screen, the drawing screen whole", problem)
         finally:
             run.close()
@@ -894,6 +929,18 @@ class Suite:
             if problem is None:
                 problem = wait_for_screen(run, self.expect(build, ""))
             self.check(f"{build}: F11 twice from a window of 640x480 gives it back its place and size", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
+        run = self.start(build, ["--fullscreen", "--caps-lock", "on"])
+        try:
+            problem = wait_for_geometry(run, screen)
+            if problem is None:
+                problem = wait_for_screen(run, self.expect(build, ""))
+            if problem is None:
+                problem = border_shows(run, hint=False)
+            self.check(f"{build} --fullscreen --caps-lock on: no hint", problem)
         finally:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
