@@ -55,8 +55,8 @@ std::vector<OutputRect> noteRects(std::string_view text, const NotePlace& place)
         }
         int end = column;
         while (end < glyphSize && (bits & (0x80u >> end)) != 0) ++end;
-        rects.push_back({glyphX + column * place.scale, place.y + row * place.scale, (end - column) * place.scale,
-                         place.scale});
+        rects.push_back(
+            {glyphX + column * place.scale, place.y + row * place.scale, (end - column) * place.scale, place.scale});
         column = end;
       }
     }

@@ -6,9 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
+#include "host/image/icon.h"
 #include "host/sdl/quit_signals.h"
 
 namespace zorv::sdl {
@@ -32,6 +36,19 @@ void initialWindowSize(int scale, int& width, int& height) {
     width -= 64;
     height -= 48;
   }
+}
+
+// The icon of the desktop's menu, for taskbars and window lists too.
+void setWindowIcon(SDL_Window* window) {
+  constexpr int size = 64;
+  const std::optional<image::IconDrawing> drawing = image::readIconDrawing(image::iconSvg);
+  if (!drawing) return;
+  std::vector<std::uint32_t> pixels = image::iconPixels(*drawing, size);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 // Starts SDL's video on the first window system that answers. SDL's stand-ins without a
@@ -110,6 +127,7 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowO
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
+  setWindowIcon(window);
   auto host = std::unique_ptr<SdlHost>(new SdlHost(window, std::move(output), buildName, options));
   if (options.fullScreen) host->setFullScreen(true);
   SDL_ShowWindow(window);

@@ -945,6 +945,29 @@ class Suite:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
 
+    def window_icon(self, build):
+        """The window carries the package's icon (_NET_WM_ICON), for taskbars and window lists."""
+        run = self.start(build)
+        try:
+            out = subprocess.run(["xprop", "-id", run.window, "-f", "_NET_WM_ICON", "32x", "_NET_WM_ICON"],
+                                 env=self.env, capture_output=True, text=True, timeout=20).stdout
+            values = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
+            problem = None
+            if len(values) < 2 or values[0] * values[1] + 2 > len(values) or values[0] < 16:
+                problem = f"_NET_WM_ICON is {out[:120]!r}"
+            else:
+                size = values[0]
+                pixels = values[2:2 + size * size]
+                opaque = {p & 0xFFFFFF for p in pixels if p >> 24 == 0xFF}
+                if pixels[0] >> 24 != 0:
+                    problem = "the rounded corner is not clear"
+                elif not {0x000000, 0xFFFFFF, 0x55FFFF, 0xFF55FF} <= opaque:
+                    problem = f"the cube's colours are not all there: {sorted(opaque)[:8]}"
+            self.check(f"{build}: the window has the package's icon", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
     def scaling(self, build, mode):
         line_key = "1" if build == "ZORV" else "L"
         run = self.start(build, ["--scaling", mode], mode)
@@ -1192,7 +1215,7 @@ def main():
         for build in ("ZORV", "ZORVH"):
             suite.no_display(build)
             cases = [(suite.command_line,), (suite.drawing,), (suite.break_stop,), (suite.window_size,),
-                     (suite.full_screen,),
+                     (suite.full_screen,), (suite.window_icon,),
                      (suite.caps_lock,), (suite.caps_lock_on,), (suite.screenshot_key,)]
             cases += [(suite.scaling, mode) for mode in ("sharp", "nearest", "integer")]
             cases += [(suite.monitor, look) for look in (("green", "amber", "white") if build == "ZORV" else ("amber",))]

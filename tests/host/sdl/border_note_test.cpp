@@ -24,7 +24,7 @@ TEST(BorderNote, GoesIntoTheBarThatShowsItLargest) {
     std::optional<NotePlace> expected;
   };
   const Case cases[] = {
-      {1280, 1024, NotePlace{8, 1000, 2}},    // 5:4: a bar of 32 below a 1280x960 picture
+      {1280, 1024, NotePlace{8, 1000, 2}},   // 5:4: a bar of 32 below a 1280x960 picture
       {1920, 1200, NotePlace{16, 1184, 1}},  // 16:10: bars of 160 beside a 1600x1200 picture
       {1920, 1080, NotePlace{56, 1064, 1}},  // 16:9: bars of 240
       {3840, 2160, NotePlace{48, 2128, 3}},  // bars of 480: as large as a small hint gets
