@@ -36,12 +36,9 @@ TEST(Icon, PixelsShowTheDrawingsColoursInPlace) {
     std::uint32_t argb;
   };
   const Sample samples[] = {
-      {"outside the rounded corner", 6, 6, 0x00000000},
-      {"the ground inside the near face", 70, 150, 0xFF000000},
-      {"the near face's top edge", 100, 96, 0xFFFFFFFF},
-      {"the far face's right edge", 212, 120, 0xFF55FFFF},
-      {"an edge running away", 74, 74, 0xFFFF55FF},
-      {"the cursor", 212, 204, 0xFFFFFFFF},
+      {"outside the rounded corner", 6, 6, 0x00000000},  {"the ground inside the near face", 70, 150, 0xFF000000},
+      {"the near face's top edge", 100, 96, 0xFFFFFFFF}, {"the far face's right edge", 212, 120, 0xFF55FFFF},
+      {"an edge running away", 74, 74, 0xFFFF55FF},      {"the cursor", 212, 204, 0xFFFFFFFF},
   };
   for (const Sample& s : samples) EXPECT_EQ(at(pixels, 256, s.x, s.y), s.argb) << s.what;
   // Smaller: the corner still clear, the ground still black.
