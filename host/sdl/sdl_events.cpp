@@ -71,6 +71,7 @@ void SdlHost::takeEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   if (quitSignalReceived() != 0) requestEnd();
+  collectScreenshots();
   refreshTitle();
 }
 

@@ -11,12 +11,15 @@
 //   sound.cpp        the tones
 //   sdl_run_end.cpp  how the run ended, and the final screen
 
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/common/paced_host.h"
 #include "host/sdl/frame_output.h"
+#include "host/sdl/screenshot.h"
 #include "host/sdl/sound.h"
 #include "host/sdl/window_options.h"
 #include "host/sdl/window_title.h"
@@ -57,6 +60,7 @@ private:
   void refreshTitle();
   // screenshot.cpp
   void takeScreenshot();
+  void collectScreenshots();  // says in the title what the shots written since did
 
   SDL_Window* window_;
   std::unique_ptr<FrameOutput> output_;
@@ -79,6 +83,8 @@ private:
   std::string shownNote_;  // in the black around the picture
 
   Sound sound_;
+
+  std::vector<std::future<ScreenshotResult>> screenshots_;  // being written
 };
 
 }  // namespace zorv::sdl

@@ -508,6 +508,16 @@ def blinks(run, shown):
     return None if len(states) == 2 else f"only ever {'shown' if True in states else 'missing'}"
 
 
+def drawing_steps(build, lower_case=False):
+    """Off the help screen, a point set and a line drawn: (xdotool key, zorv-replay key) pairs,
+    letters typed as small letters with lower_case."""
+    line_key = "1" if build == "ZORV" else "L"
+    point = "s" if lower_case else "S"
+    line = line_key.lower() if lower_case else line_key
+    return [("space", '" "'), (point, '"S"'), ("Right", "<Right>"), ("Right", "<Right>"), ("Right", "<Right>"),
+            ("Down", "<Down>"), ("Down", "<Down>"), (line, f'"{line_key}"')]
+
+
 # ---- monitor looks (restated) ----
 
 PHOSPHORS = {"green": 0x33FF33, "amber": 0xFFB000, "white": 0xFFFFFF}
@@ -673,6 +683,19 @@ class Suite:
             return replay(os.path.join(self.bins, "zorv-replay"), build, keys, scratch)
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
+
+    def follow(self, run, build, steps, keys=""):
+        """Types each (xdotool key, zorv-replay key) in turn and waits for the screen it leaves
+        before the next: the edit loop keeps only the one key it takes in a pass, so a key typed
+        before the last one has shown may be lost on a busy machine. Returns all keys for
+        zorv-replay, and what went wrong, if anything."""
+        for key, replay_key in steps:
+            run.keys(key)
+            keys = f"{keys} {replay_key}".strip()
+            problem = wait_for_screen(run, self.expect(build, keys), timeout=10)
+            if problem:
+                return keys, f"after {keys}: {problem}"
+        return keys, None
 
     def no_display(self, build):
         env = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -873,7 +896,6 @@ class Suite:
         """Without a window manager (Xvfb has none): --fullscreen and F11 cover the screen and
         show the whole picture in it, the Caps Lock hint beside it while Caps Lock is off;
         leaving gives the window back its size."""
-        line_key = "1" if build == "ZORV" else "L"
         screen = (0, 0, SCREEN_W, SCREEN_H)
         run = self.start(build, ["--fullscreen"])
         try:
@@ -903,10 +925,8 @@ class Suite:
 
             run.keys("F11")
             problem = wait_for_geometry(run, screen)
-            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
-            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
             if problem is None:
-                problem = wait_for_screen(run, self.expect(build, keys))
+                keys, problem = self.follow(run, build, drawing_steps(build))
             if problem is None:
                 problem = border_shows(run, hint=True)
             self.check(f"{build} F11 again: full screen, the drawing screen whole", problem)
@@ -969,15 +989,13 @@ class Suite:
             shutil.rmtree(run.workdir, ignore_errors=True)
 
     def scaling(self, build, mode):
-        line_key = "1" if build == "ZORV" else "L"
         run = self.start(build, ["--scaling", mode], mode)
         try:
             problem = wait_for_screen(run, self.expect(build, ""))
             self.check(f"{build} --scaling {mode}: the help screen", problem)
 
-            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
-            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
-            self.check(f"{build} --scaling {mode}: the drawing screen", wait_for_screen(run, self.expect(build, keys)))
+            keys, problem = self.follow(run, build, drawing_steps(build))
+            self.check(f"{build} --scaling {mode}: the drawing screen", problem)
 
             # A long line of checkerboard characters in the file-name line, over two text rows.
             # Typed in parts, each waited for: a loaded machine may take keys more slowly than
@@ -1013,30 +1031,28 @@ class Suite:
             shutil.rmtree(run.workdir, ignore_errors=True)
 
     def monitor(self, build, look):
-        line_key = "1" if build == "ZORV" else "L"
         run = self.start(build, ["--monitor", look])
         try:
             help_screen = self.expect(build, "")
             green_text = {1: monitor_shade(look, 0x00AA00)}
             problem = wait_for_screen(run, help_screen, shades=green_text)
             self.check(f"{build} --monitor {look}: the help screen in the phosphor's shade", problem)
-            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
-            snapshot = self.expect(build, f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"')
-            problem = wait_for_screen(run, snapshot, shades=graphics_shades(snapshot, look))
+            keys, problem = self.follow(run, build, drawing_steps(build))
+            snapshot = self.expect(build, keys)
+            if problem is None:
+                problem = wait_for_screen(run, snapshot, shades=graphics_shades(snapshot, look))
             self.check(f"{build} --monitor {look}: each colour a shade of the phosphor by its brightness", problem)
         finally:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
 
     def screenshot_key(self, build):
-        line_key = "1" if build == "ZORV" else "L"
         shots = tempfile.mkdtemp(prefix="zorv-shots-")
         run = self.start(build, ["--dir", shots])
         scratch = tempfile.mkdtemp(prefix="zorv-replay-")
         try:
             wait_for_screen(run, self.expect(build, ""))
-            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
-            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
+            keys, _ = self.follow(run, build, drawing_steps(build))
             snapshot = self.expect(build, keys)
             wait_for_screen(run, snapshot)
             run.keys("F12")
@@ -1087,15 +1103,12 @@ class Suite:
 
     def rescue(self, build, signum, in_file_line=False):
         """signum None: the window's close button."""
-        line_key = "1" if build == "ZORV" else "L"
         name = signal.Signals(signum).name if signum else "closing the window"
         run = self.start(build)
         scratch = tempfile.mkdtemp(prefix="zorv-replay-")
         try:
             wait_for_screen(run, self.expect(build, ""))
-            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
-            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
-            wait_for_screen(run, self.expect(build, keys))
+            keys, _ = self.follow(run, build, drawing_steps(build))
             where = "the edit loop"
             if in_file_line:
                 run.keys("W", "Y")
@@ -1174,20 +1187,15 @@ class Suite:
     def caps_lock_on(self, build):
         """--caps-lock on with the keyboard's Caps Lock off: letters come as capitals, with Shift
         as small letters, as on a PC with Caps Lock on."""
-        line_key = "1" if build == "ZORV" else "l"
         run = self.start(build, ["--caps-lock", "on"])
         try:
             problem = wait_for_screen(run, self.expect(build, ""))
             if problem is None:
                 problem = run.wait_for_title(re.escape(build))
             self.check(f"{build} --caps-lock on: no Caps Lock hint in the title", problem)
-            run.keys("space", "s", "Right", "Right", "Right", "Down", "Down", line_key)
-            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key.upper()}"'
-            problem = wait_for_screen(run, self.expect(build, keys))
+            keys, problem = self.follow(run, build, drawing_steps(build, lower_case=True))
             self.check(f"{build} --caps-lock on: s sets a point", problem)
-            run.keys("w", "y")
-            run.type("aB")
-            problem = wait_for_screen(run, self.expect(build, keys + ' "W" "Y" "Ab"'))
+            _, problem = self.follow(run, build, [("w", '"W"'), ("y", '"Y"'), ("a", '"A"'), ("B", '"b"')], keys)
             self.check(f"{build} --caps-lock on: Shift gives small letters", problem)
         finally:
             run.close()
