@@ -686,15 +686,26 @@ class Suite:
 
     def follow(self, run, build, steps, keys=""):
         """Types each (xdotool key, zorv-replay key) in turn and waits for the screen it leaves
-        before the next: the edit loop keeps only the one key it takes in a pass, so a key typed
-        before the last one has shown may be lost on a busy machine. Returns all keys for
-        zorv-replay, and what went wrong, if anything."""
+        before the next. The edit loop drops a key that comes between a poll and the flush after
+        it, as the old PC did; on a busy machine that window can be long, so a key whose screen
+        does not come while the screen before it stays is typed again (a few times at most).
+        Returns all keys for zorv-replay, and what went wrong, if anything."""
+        before = self.expect(build, keys)
         for key, replay_key in steps:
-            run.keys(key)
             keys = f"{keys} {replay_key}".strip()
-            problem = wait_for_screen(run, self.expect(build, keys), timeout=10)
+            after = self.expect(build, keys)
+            problem = None
+            for _ in range(3):
+                run.keys(key)
+                problem = wait_for_screen(run, after, timeout=6)
+                if problem is None:
+                    break
+                shot = run.screenshot()
+                if shot is None or compare(shot, before) is not None:
+                    break  # the key did something else: typing it again would not mend that
             if problem:
                 return keys, f"after {keys}: {problem}"
+            before = after
         return keys, None
 
     def no_display(self, build):
@@ -1108,20 +1119,19 @@ class Suite:
         scratch = tempfile.mkdtemp(prefix="zorv-replay-")
         try:
             wait_for_screen(run, self.expect(build, ""))
-            keys, _ = self.follow(run, build, drawing_steps(build))
+            keys, problem = self.follow(run, build, drawing_steps(build))
             where = "the edit loop"
-            if in_file_line:
-                run.keys("W", "Y")
-                run.type("AB")
+            if in_file_line and problem is None:
+                _, problem = self.follow(run, build, [("W", '"W"'), ("Y", '"Y"'), ("A", '"A"'), ("B", '"B"')], keys)
                 where = "the file-name line"
-            time.sleep(0.3)
             if signum:
                 run.proc.send_signal(signum)
             else:
                 close_window(self.env["DISPLAY"], run.window)
             code = run.wait_exit(5)
-            problem = None
-            if code != 0:
+            if problem is not None:
+                pass  # the keys never showed
+            elif code != 0:
                 problem = f"exit code {code}"
             elif run.stderr() != "Figure saved in RESCUE00.SHP\n":
                 problem = f"standard error was {run.stderr()!r}"
