@@ -760,10 +760,8 @@ class Suite:
             problem = wait_for_screen(run, snapshot)
             self.check(f"{build}: S at the start", problem)
 
-            run.keys("Right", "Right", "Right", "Down", "Down", line_key)
-            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
+            keys, problem = self.follow(run, build, drawing_steps(build)[2:], '" " "S"')
             snapshot = self.expect(build, keys)
-            problem = wait_for_screen(run, snapshot)
             if problem is None and build == "ZORV":
                 # Colour 1 of colour set 1 on the line's first pixel, the centre.
                 rgb = sample(run.screenshot(), 160, 100, 320, 200)
@@ -786,10 +784,10 @@ class Suite:
             self.check(f"{build}: a resized window letterboxes the picture", problem)
             run.xdotool("windowsize", "--sync", run.window, "960", "720")
 
-            run.keys("W", "Y")
+            keys, _ = self.follow(run, build, [("W", '"W"'), ("Y", '"Y"')], keys)
             run.type("CUBE1")
             run.keys("Return")
-            keys += ' "W" "Y" "CUBE1" <Enter>'
+            keys += ' "CUBE1" <Enter>'
             scratch = tempfile.mkdtemp(prefix="zorv-replay-")
             try:
                 snapshot = replay(os.path.join(self.bins, "zorv-replay"), build, keys, scratch)
@@ -1011,11 +1009,11 @@ class Suite:
             # A long line of checkerboard characters in the file-name line, over two text rows.
             # Typed in parts, each waited for: a loaded machine may take keys more slowly than
             # they come, and the type-ahead buffer holds only so many.
-            run.keys("W", "Y")
-            problem = None
-            for typed in range(20, 101, 20):
+            keys, problem = self.follow(run, build, [("W", '"W"'), ("Y", '"Y"')], keys)
+            snapshot = self.expect(build, keys)
+            for typed in range(20, 101, 20) if problem is None else ():
                 run.xdotool("type", "--delay", "40", CHECKER * 20)
-                snapshot = self.expect(build, keys + f' "W" "Y" "{CHECKER * typed}"')
+                snapshot = self.expect(build, keys + f' "{CHECKER * typed}"')
                 problem = wait_for_screen(run, snapshot, timeout=10)
                 if problem:
                     break
