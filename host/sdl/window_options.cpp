@@ -59,7 +59,8 @@ std::string windowUsage(std::string_view buildName) {
   const std::string name(buildName);
   const std::string indent(name.size() + 8, ' ');
   return "usage: " + name + " [--dir DIR] [--fullscreen] [--scale N] [--scaling sharp|nearest|integer]\n" + indent +
-         "[--monitor colour|green|amber|white] [--mute] [--caps-lock system|on]\n"
+         "[--monitor colour|green|amber|white] [--mute]\n" + indent +
+         "[--caps-lock system|on]\n"
          "  --dir DIR      where shape files and screenshots are read and written\n"
          "                 (default: the directory it is started from)\n"
          "  --fullscreen   start in full screen; F11 switches\n"
@@ -68,7 +69,7 @@ std::string windowUsage(std::string_view buildName) {
          "                 nearest: plain nearest neighbour; integer: whole-pixel blocks on black\n"
          "  --monitor L    colour (default), or a green, amber or white monochrome monitor\n"
          "  --mute         no warning tones\n"
-         "  --caps-lock M  system: letters as the keyboard's Caps Lock gives them (default);\n"
+         "  --caps-lock M  system (default): letters as the keyboard gives them;\n"
          "                 on: as with Caps Lock on, whatever the keyboard's state\n"
          "  --help         show this and exit\n"
          "  --version      show the version and exit\n"
