@@ -974,6 +974,59 @@ class Suite:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
 
+    def full_screen_managed(self, build):
+        """With a window manager (openbox, on a display of its own): full screen is the window
+        manager's, and F11 leaves and enters it as without one."""
+        if shutil.which("openbox") is None:
+            self.check(f"{build}: full screen with a window manager", "openbox is not installed")
+            return
+        xvfb, display = start_xvfb()
+        env = dict(self.env, DISPLAY=display)
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        plain_env, self.env = self.env, env
+        run = None
+        try:
+            deadline = time.time() + WINDOW_TIMEOUT
+            while time.time() < deadline and "window id" not in subprocess.run(
+                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                    text=True).stdout:
+                time.sleep(0.05)
+            run = self.start(build, ["--fullscreen"])
+            screen = (0, 0, SCREEN_W, SCREEN_H)
+
+            def state():
+                return subprocess.run(["xprop", "-id", run.window, "_NET_WM_STATE"], env=env, capture_output=True,
+                                      text=True).stdout
+
+            problem = wait_for_geometry(run, screen)
+            if problem is None and "_NET_WM_STATE_FULLSCREEN" not in state():
+                problem = f"the window manager was not asked: {state()!r}"
+            if problem is None:
+                problem = wait_for_screen(run, self.expect(build, ""))
+            self.check(f"{build} --fullscreen with a window manager: its full screen, the whole picture", problem)
+            run.keys("F11")
+            problem = wait_for_geometry(run, None, (960, 720))
+            if problem is None and "_NET_WM_STATE_FULLSCREEN" in state():
+                problem = "still full screen for the window manager"
+            if problem is None:
+                problem = wait_for_screen(run, self.expect(build, ""))
+            run.keys("F11")
+            if problem is None:
+                problem = wait_for_geometry(run, screen)
+            if problem is None:
+                problem = wait_for_screen(run, self.expect(build, ""))
+            self.check(f"{build} with a window manager: F11 leaves full screen and enters it again", problem)
+        finally:
+            if run:
+                run.close()
+                shutil.rmtree(run.workdir, ignore_errors=True)
+            self.env = plain_env
+            manager.terminate()
+            manager.wait()
+            xvfb.terminate()
+            xvfb.wait()
+
     def window_icon(self, build):
         """The window carries the package's icon (_NET_WM_ICON), for taskbars and window lists."""
         run = self.start(build)
@@ -1231,7 +1284,7 @@ def main():
         for build in ("ZORV", "ZORVH"):
             suite.no_display(build)
             cases = [(suite.command_line,), (suite.drawing,), (suite.break_stop,), (suite.window_size,),
-                     (suite.full_screen,), (suite.window_icon,),
+                     (suite.full_screen,), (suite.full_screen_managed,), (suite.window_icon,),
                      (suite.caps_lock,), (suite.caps_lock_on,), (suite.screenshot_key,)]
             cases += [(suite.scaling, mode) for mode in ("sharp", "nearest", "integer")]
             cases += [(suite.monitor, look) for look in (("green", "amber", "white") if build == "ZORV" else ("amber",))]
