@@ -4,7 +4,7 @@
 
 zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev libbenchmark-dev python3)
 zorv_window_test_packages=(xvfb xdotool imagemagick x11-utils openbox)
-zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev debootstrap)
+zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev debootstrap appstream shared-mime-info libglib2.0-bin)
 # The web page: emscripten (its JavaScript optimizer needs acorn) and, for its tests, Chromium and
 # the certificates npm checks the registry against.
 zorv_web_packages=(emscripten node-acorn)

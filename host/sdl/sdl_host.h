@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/common/paced_host.h"
@@ -37,6 +38,11 @@ public:
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
+
+  // For a few seconds, the title says text.
+  void showNotice(std::string text) { title_.showNotice(std::move(text), now()); }
+  // A rescue in a run without a terminal is noted there for the next start (rescue_note.h).
+  void noteRescuesAt(std::string notePath) { rescueNote_ = std::move(notePath); }
 
   void tone(int hertz, int milliseconds) override { sound_.tone(hertz, milliseconds); }
   void runEnded(const RunResult& result, const ScreenState& screen) override;
@@ -85,6 +91,7 @@ private:
   Sound sound_;
 
   std::vector<std::future<ScreenshotResult>> screenshots_;  // being written
+  std::string rescueNote_;
 };
 
 }  // namespace zorv::sdl

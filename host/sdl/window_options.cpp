@@ -28,6 +28,7 @@ const options::Option windowOptions[] = {
      [](const std::string& value) {
        return value == "system" || value == "on" ? "" : options::mustBe("system or on", value);
      }},
+    {"--own-folder", OptionKind::flag},
 };
 
 }  // namespace
@@ -36,7 +37,7 @@ WindowCommand parseWindowCommand(std::span<const std::string> arguments) {
   WindowCommand command;
   options::CommandLine line;
   try {
-    line = options::parseCommandLine(arguments, windowOptions);
+    line = options::parseCommandLine(arguments, windowOptions, 1);
   } catch (const options::CommandLineError& error) {
     command.action = WindowCommand::Action::fail;
     command.error = error.message;
@@ -52,6 +53,9 @@ WindowCommand parseWindowCommand(std::span<const std::string> arguments) {
   if (line.has("--monitor")) chosen.monitor = *image::monitorLookNamed(line.value("--monitor"));
   chosen.mute = line.has("--mute");
   if (line.has("--caps-lock") && line.value("--caps-lock") == "on") chosen.capsLock = CapsLockMode::on;
+  chosen.directoryGiven = line.has("--dir");
+  chosen.ownFolder = line.has("--own-folder");
+  if (!line.arguments.empty()) chosen.figure = line.arguments.front();
   return command;
 }
 
@@ -59,8 +63,8 @@ std::string windowUsage(std::string_view buildName) {
   const std::string name(buildName);
   const std::string indent(name.size() + 8, ' ');
   return "usage: " + name + " [--dir DIR] [--fullscreen] [--scale N] [--scaling sharp|nearest|integer]\n" + indent +
-         "[--monitor colour|green|amber|white] [--mute]\n" + indent +
-         "[--caps-lock system|on]\n"
+         "[--monitor colour|green|amber|white] [--mute] [--own-folder]\n" + indent +
+         "[--caps-lock system|on] [FILE]\n"
          "  --dir DIR      where shape files and screenshots are read and written\n"
          "                 (default: the directory it is started from)\n"
          "  --fullscreen   start in full screen; F11 switches\n"
@@ -71,6 +75,9 @@ std::string windowUsage(std::string_view buildName) {
          "  --mute         no warning tones\n"
          "  --caps-lock M  system (default): letters as the keyboard gives them;\n"
          "                 on: as with Caps Lock on, whatever the keyboard's state\n"
+         "  --own-folder   read and write in DOCUMENTS/ZORV (else ~/ZORV), made if missing\n"
+         "  FILE           a shape file (an 8.3 name) to read when the help screen is left;\n"
+         "                 its folder becomes the directory unless --dir is given\n"
          "  --help         show this and exit\n"
          "  --version      show the version and exit\n"
          "Keys of the window: F11 full screen, F12 screenshot (a PNG in DIR, named " +
