@@ -13,7 +13,8 @@ expects. A correct program passes at once; only a failure waits out a deadline.
 
 usage: run_window_tests.py --bin-dir DIR [--build ZORV|ZORVH] [--only CASE...]
        (DIR holding ZORV, ZORVH and zorv-replay)
-Needs: Xvfb, xdotool, ImageMagick (convert, identify), libX11; Linux (/proc).
+Needs: Xvfb, xdotool, ImageMagick (convert, identify), xwininfo and xprop, libX11; Linux (/proc);
+openbox for full screen with a window manager.
 ZORV_WINDOW_TEST_KEEP=DIR keeps the last screenshot of each wait that failed there, as PPM.
 """
 
@@ -1513,9 +1514,9 @@ def main():
                         help="run only this build's cases (may be given twice; both when not given)")
     args = parser.parse_args()
     only = set(args.only)
-    for tool in ("Xvfb", "xdotool", "convert", "identify"):
+    for tool in ("Xvfb", "xdotool", "convert", "identify", "xwininfo", "xprop"):
         if shutil.which(tool) is None:
-            print(f"missing tool: {tool} (Debian packages: xvfb xdotool imagemagick)")
+            print(f"missing tool: {tool} (Debian packages: xvfb xdotool imagemagick x11-utils)")
             return 1
     server = Xvfb(SCREEN_W, SCREEN_H, timeout=START_TIMEOUT)
     env = server.env(os.environ)
