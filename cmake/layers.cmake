@@ -20,7 +20,7 @@ set(layers
   "host/image|host/common,host/files,console|png,gif"
   "host/script|host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console|"
   "host/shape|host/script,host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console|posix"
-  "host/sdl|host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console|sdl,posix"
+  "host/sdl|host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console|sdl,x11,posix"
   "host/web|host/common,host/files,host/image,host/shape,editor,geometry,shapefile,model,console|emscripten,posix"
   # Standard headers that the page's C++ library lacks, in their own names.
   "host/web/compat||"
@@ -59,9 +59,10 @@ set(standardHeaders
 
 # The libraries a row may name, and the headers that are theirs. A header with an ending that is
 # none of these is a library no row knows.
-set(libraries posix sdl emscripten png gif gtest benchmark)
+set(libraries posix sdl x11 emscripten png gif gtest benchmark)
 set(library_posix "^(unistd|fcntl|dirent|signal|dlfcn|errno|poll|pwd|grp|sys/[a-z_]+)\\.h$")
 set(library_sdl "^SDL2?/")
+set(library_x11 "^X11/")
 set(library_emscripten "^emscripten(/|\\.h$)")
 set(library_png "^png(conf)?\\.h$")
 set(library_gif "^gif_lib\\.h$")

@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, when run as root and something is
 # missing; otherwise says exactly what to install. Sourced by the scripts that build.
 
-zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev python3)
-zorv_window_test_packages=(xvfb xdotool imagemagick x11-utils)
+zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev libbenchmark-dev python3)
+zorv_window_test_packages=(xvfb xdotool imagemagick x11-utils openbox)
 zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev debootstrap appstream shared-mime-info libglib2.0-bin)
 # The web page: emscripten (its JavaScript optimizer needs acorn), rsvg-convert for its icons and,
 # for its tests, Chromium and the certificates npm checks the registry against.

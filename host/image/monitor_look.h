@@ -1,7 +1,8 @@
 #pragma once
-// Monochrome monitor looks: each shade of the rendered screen becomes the same phosphor at the
-// shade's brightness. The brightness weights keep all sixteen adapter shades apart (at least 8
-// levels of 255 between any two), so nothing drawn in different colours looks alike.
+// Monochrome monitor looks: each shade of the rendered screen becomes the same phosphor at a
+// level that rises with the shade's brightness. All sixteen adapter shades stay apart and in
+// their order, and every line colour of a colour set glows at 40% or more, so nothing drawn in
+// different colours looks alike and no line fades into the black.
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,9 @@ std::string_view monitorLookName(MonitorLook look);
 
 // 0 (black) to 255 (white).
 int brightness(std::uint32_t rgb);
+
+// The phosphor's level, 0 to 255, for a shade of this brightness.
+int phosphorLevel(int shadeBrightness);
 
 // The shade 0xRRGGBB shows as on this monitor; unchanged in colour.
 std::uint32_t monitorShade(MonitorLook look, std::uint32_t rgb);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "host/image/scaling.h"
+#include "host/sdl/border_note.h"
 #include "host/sdl/presenter.h"
 
 namespace zorv::sdl {
@@ -107,6 +108,12 @@ public:
                          pixels + static_cast<std::ptrdiff_t>(part.y) * pitch + area.x, pitch);
       if (!native) toSurfaceFormat(surface, pixels, pitch, part);
     }
+    if (whole && !note_.empty()) {
+      const Uint32 shade = SDL_MapRGB(surface->format, noteShade >> 16, (noteShade >> 8) & 0xFF, noteShade & 0xFF);
+      for (const image::OutputRect& r : borderNote(note_, area, surface->w, surface->h))
+        for (int y = r.y; y < r.y + r.height; ++y)
+          std::fill_n(pixels + static_cast<std::ptrdiff_t>(y) * pitch + r.x, r.width, shade);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) {
       SDL_UpdateWindowSurface(window_);
@@ -171,7 +178,7 @@ public:
   const char* name() const override { return "renderer"; }
 
   // A GPU's back buffer is not kept from one frame to the next: the whole window, every frame.
-  void show(const ScreenImage& image, ImageRect, bool) override { presenter_->present(image); }
+  void show(const ScreenImage& image, ImageRect, bool) override { presenter_->present(image, note_); }
 
 private:
   SDL_Renderer* renderer_;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/common/screen_picture.h"
 #include "host/image/scaling.h"
@@ -21,6 +22,12 @@ public:
   // lost its contents or changed size, so everything is drawn.
   virtual void show(const ScreenImage& image, ImageRect changed, bool whole) = 0;
   virtual const char* name() const = 0;
+  // A line to show in the black around the picture where there is room (border_note.h), from the
+  // next whole frame on; empty for none.
+  void setNote(std::string text) { note_ = std::move(text); }
+
+protected:
+  std::string note_;
 };
 
 // Facts about the machine that decide how to draw, gathered before any window exists.

@@ -138,4 +138,15 @@ std::vector<std::uint8_t> mapTextInput(std::string_view utf8) {
   return codes;
 }
 
+std::vector<std::uint8_t> asWithCapsLockOn(std::vector<std::uint8_t> codes, bool keyboardCapsLockOn) {
+  if (keyboardCapsLockOn) return codes;
+  for (std::uint8_t& code : codes) {
+    if (code >= 'a' && code <= 'z')
+      code = static_cast<std::uint8_t>(code - 'a' + 'A');
+    else if (code >= 'A' && code <= 'Z')
+      code = static_cast<std::uint8_t>(code - 'A' + 'a');
+  }
+  return codes;
+}
+
 }  // namespace zorv::sdl

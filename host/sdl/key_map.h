@@ -27,4 +27,8 @@ KeyPress mapKeyDown(int scancode, int keycode, KeyModifiers modifiers);
 // from keys), characters without a code and malformed bytes are left out.
 std::vector<std::uint8_t> mapTextInput(std::string_view utf8);
 
+// The codes of a text event typed with the keyboard's Caps Lock as given, as they come on a PC
+// with Caps Lock on: there it changes the letters A to Z alone, and Shift undoes it.
+std::vector<std::uint8_t> asWithCapsLockOn(std::vector<std::uint8_t> codes, bool keyboardCapsLockOn);
+
 }  // namespace zorv::sdl

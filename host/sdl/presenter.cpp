@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "host/sdl/border_note.h"
+
 namespace zorv::sdl {
 
 namespace {
@@ -37,18 +39,18 @@ Presenter::~Presenter() {
   SDL_DestroyTexture(screen_);
 }
 
-void Presenter::present(const ScreenImage& image) {
+void Presenter::present(const ScreenImage& image, const std::string& note) {
   const int width = image.width, height = image.height;
   if (width < 1 || width > screenTextureWidth || height < 1 || height > screenTextureHeight) return;
   if (image.rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
   if (outputWidth <= 0 || outputHeight <= 0) return;
-  if (mode_ == image::ScalingMode::nearest || !presentScaled(image, outputWidth, outputHeight))
-    presentNearest(image, outputWidth, outputHeight);
+  if (mode_ == image::ScalingMode::nearest || !presentScaled(image, outputWidth, outputHeight, note))
+    presentNearest(image, outputWidth, outputHeight, note);
 }
 
-void Presenter::presentNearest(const ScreenImage& image, int outputWidth, int outputHeight) {
+void Presenter::presentNearest(const ScreenImage& image, int outputWidth, int outputHeight, const std::string& note) {
   const image::OutputRect area = image::presentationRect(image.width, image.height, outputWidth, outputHeight);
   const SDL_Rect source{0, 0, image.width, image.height};
   const SDL_Rect destination{area.x, area.y, area.width, area.height};
@@ -56,10 +58,11 @@ void Presenter::presentNearest(const ScreenImage& image, int outputWidth, int ou
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);  // the bars, every frame
   SDL_RenderCopy(renderer_, screen_, &source, &destination);
+  drawNote(note, area, outputWidth, outputHeight);
   SDL_RenderPresent(renderer_);
 }
 
-bool Presenter::presentScaled(const ScreenImage& image, int outputWidth, int outputHeight) {
+bool Presenter::presentScaled(const ScreenImage& image, int outputWidth, int outputHeight, const std::string& note) {
   bool whole = false;
   const int key[4] = {image.width, image.height, outputWidth, outputHeight};
   if (!std::equal(std::begin(key), std::end(key), std::begin(layoutKey_))) {
@@ -103,8 +106,19 @@ bool Presenter::presentScaled(const ScreenImage& image, int outputWidth, int out
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, picture_, nullptr, &destination);
+  drawNote(note, layout_.area, outputWidth, outputHeight);
   SDL_RenderPresent(renderer_);
   return true;
+}
+
+void Presenter::drawNote(const std::string& note, const image::OutputRect& area, int outputWidth, int outputHeight) {
+  if (note.empty()) return;
+  noteRects_.clear();
+  for (const image::OutputRect& r : borderNote(note, area, outputWidth, outputHeight))
+    noteRects_.push_back({r.x, r.y, r.width, r.height});
+  if (noteRects_.empty()) return;
+  SDL_SetRenderDrawColor(renderer_, noteShade >> 16, (noteShade >> 8) & 0xFF, noteShade & 0xFF, 255);
+  SDL_RenderFillRects(renderer_, noteRects_.data(), static_cast<int>(noteRects_.size()));
 }
 
 }  // namespace zorv::sdl

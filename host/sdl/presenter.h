@@ -4,6 +4,8 @@
 // output's own size (see scaling.h) and copy it one to one, redoing only the rows a change
 // touches, so that an idle blinking cursor costs a few rows, not the whole picture.
 
+#include <SDL2/SDL_rect.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,15 +27,16 @@ public:
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // Draws the whole output: the picture in its area, black around it.
-  void present(const ScreenImage& image);
+  // Draws the whole output: the picture in its area, black around it, the note in the black.
+  void present(const ScreenImage& image, const std::string& note);
 
 private:
   Presenter(SDL_Renderer* renderer, SDL_Texture* screen, image::ScalingMode mode);
 
-  void presentNearest(const ScreenImage& image, int outputWidth, int outputHeight);
+  void presentNearest(const ScreenImage& image, int outputWidth, int outputHeight, const std::string& note);
   // False when the output-sized texture cannot be had; the caller then shows it as nearest.
-  bool presentScaled(const ScreenImage& image, int outputWidth, int outputHeight);
+  bool presentScaled(const ScreenImage& image, int outputWidth, int outputHeight, const std::string& note);
+  void drawNote(const std::string& note, const image::OutputRect& area, int outputWidth, int outputHeight);
 
   SDL_Renderer* renderer_;
   SDL_Texture* screen_;
@@ -47,6 +50,7 @@ private:
   int layoutKey_[4] = {0, 0, 0, 0};  // screen width and height, output width and height
   ScreenImage made_;                 // the screen the picture shows
   std::vector<std::uint32_t> rows_;
+  std::vector<SDL_Rect> noteRects_;
 };
 
 }  // namespace zorv::sdl

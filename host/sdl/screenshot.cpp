@@ -1,7 +1,11 @@
 #include "host/sdl/screenshot.h"
 
+#include <SDL2/SDL.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "host/image/png_writer.h"
 #include "host/sdl/sdl_host.h"
@@ -36,14 +40,33 @@ ScreenshotResult saveScreenshot(const ScreenImage& image, const std::string& dir
   return result;
 }
 
-// F12: the picture as the window shows it.
+// F12: the picture as the window shows it. Encoding it takes longer than a frame, so it is
+// written beside the frame loop, from a copy; its end wakes the loop to say so in the title.
+// Shots taken close together cannot meet: each takes a name no file holds.
 void SdlHost::takeScreenshot() {
   if (picture().rgb.empty()) return;  // nothing shown yet
-  const ScreenImage& shown = options_.monitor == image::MonitorLook::colour ? picture() : looked_;
-  const ScreenshotResult shot = saveScreenshot(shown, options_.directory, buildName_, std::time(nullptr));
-  title_.showNotice(shot.saved ? "saved " + shot.name : "screenshot not saved: " + shot.problem, now());
-  if (!shot.saved) std::fprintf(stderr, "%s: screenshot not saved: %s\n", buildName_.c_str(), shot.problem.c_str());
-  refreshTitle();
+  ScreenImage shown = options_.monitor == image::MonitorLook::colour ? picture() : looked_;
+  screenshots_.push_back(std::async(std::launch::async, [shown = std::move(shown), directory = options_.directory,
+                                                         name = buildName_, when = std::time(nullptr)] {
+    ScreenshotResult shot = saveScreenshot(shown, directory, name, when);
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+    return shot;
+  }));
+}
+
+void SdlHost::collectScreenshots() {
+  for (auto pending = screenshots_.begin(); pending != screenshots_.end();) {
+    if (pending->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++pending;
+      continue;
+    }
+    const ScreenshotResult shot = pending->get();
+    pending = screenshots_.erase(pending);
+    title_.showNotice(shot.saved ? "saved " + shot.name : "screenshot not saved: " + shot.problem, now());
+    if (!shot.saved) std::fprintf(stderr, "%s: screenshot not saved: %s\n", buildName_.c_str(), shot.problem.c_str());
+  }
 }
 
 }  // namespace zorv::sdl

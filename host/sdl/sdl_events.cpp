@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "host/sdl/key_map.h"
 #include "host/sdl/quit_signals.h"
@@ -42,21 +44,25 @@ void SdlHost::handle(const SDL_Event& event) {
       const SDL_Keysym& key = event.key.keysym;
       const KeyPress down = mapKeyDown(key.scancode, key.sym, modifiersFromSdl(key.mod));
       dropNextText_ = down.kind != KeyPress::Kind::fromText;
+      capsLockAtKey_ = (key.mod & KMOD_CAPS) != 0;
       if (event.key.repeat == 0 && !isModifierKey(key.scancode) && down.kind != KeyPress::Kind::toggleFullScreen &&
           down.kind != KeyPress::Kind::screenshot)
         endFinalScreen();
       pendingKeys().push(down);
-      if (down.kind == KeyPress::Kind::toggleFullScreen && event.key.repeat == 0) toggleFullScreen();
+      if (down.kind == KeyPress::Kind::toggleFullScreen && event.key.repeat == 0) setFullScreen(!fullScreen());
       if (down.kind == KeyPress::Kind::screenshot && event.key.repeat == 0) takeScreenshot();
       break;
     }
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
       if (dropNextText_) {
         dropNextText_ = false;
         break;
       }
-      for (std::uint8_t code : mapTextInput(event.text.text)) pendingKeys().push(KeyPress::character(code));
+      std::vector<std::uint8_t> codes = mapTextInput(event.text.text);
+      if (options_.capsLock == CapsLockMode::on) codes = asWithCapsLockOn(std::move(codes), capsLockAtKey_);
+      for (std::uint8_t code : codes) pendingKeys().push(KeyPress::character(code));
       break;
+    }
     default: break;
   }
 }
@@ -65,6 +71,7 @@ void SdlHost::takeEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   if (quitSignalReceived() != 0) requestEnd();
+  collectScreenshots();
   refreshTitle();
 }
 
@@ -82,11 +89,5 @@ void SdlHost::waitUntil(Millis deadline) {
 }
 
 Millis SdlHost::now() { return static_cast<Millis>(SDL_GetTicks64()); }
-
-void SdlHost::toggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  requestRedraw();
-}
 
 }  // namespace zorv::sdl

@@ -6,17 +6,21 @@
 //   sdl_events.cpp   keys and window events, and the waits for them
 //   sdl_frames.cpp   a frame into the window, in the monitor's look
 //   sdl_title.cpp    the title bar
+//   sdl_full_screen.cpp  full screen, with a window manager or without one
 //   screenshot.cpp   F12
 //   sound.cpp        the tones
 //   sdl_run_end.cpp  how the run ended, and the final screen
 
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/common/paced_host.h"
 #include "host/sdl/frame_output.h"
+#include "host/sdl/screenshot.h"
 #include "host/sdl/sound.h"
 #include "host/sdl/window_options.h"
 #include "host/sdl/window_title.h"
@@ -52,7 +56,9 @@ private:
   void waitUntil(Millis deadline) override;
   void takeEvents() override;
   void handle(const SDL_Event& event);
-  void toggleFullScreen();
+  // sdl_full_screen.cpp
+  bool fullScreen() const;
+  void setFullScreen(bool full);
   // sdl_frames.cpp
   void present(const ScreenImage& image, ImageRect changed, bool whole) override;
   const ScreenImage& shownImage(const ScreenImage& picture, ImageRect changed);
@@ -60,21 +66,31 @@ private:
   void refreshTitle();
   // screenshot.cpp
   void takeScreenshot();
+  void collectScreenshots();  // says in the title what the shots written since did
 
   SDL_Window* window_;
   std::unique_ptr<FrameOutput> output_;
   std::string buildName_;
   WindowOptions options_;
 
-  bool dropNextText_ = false;  // the press that just went down was delivered from its key-down
+  bool dropNextText_ = false;   // the press that just went down was delivered from its key-down
+  bool capsLockAtKey_ = false;  // the keyboard's Caps Lock as the last key went down
+
+  bool coveringScreen_ = false;  // full screen without a window manager's help
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where the window was before it covered the screen
 
   bool reportStartup_ = false;  // the first frame tells when it came
   ScreenImage looked_;          // the picture in the monitor's look, unless that is colour
 
   WindowTitle title_;
   std::string shownTitle_;
+  std::string shownNote_;  // in the black around the picture
 
   Sound sound_;
+
+  std::vector<std::future<ScreenshotResult>> screenshots_;  // being written
   std::string rescueNote_;
 };
 

@@ -6,9 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
+#include "host/image/icon.h"
 #include "host/sdl/quit_signals.h"
 
 namespace zorv::sdl {
@@ -32,6 +36,19 @@ void initialWindowSize(int scale, int& width, int& height) {
     width -= 64;
     height -= 48;
   }
+}
+
+// The icon of the desktop's menu, for taskbars and window lists too.
+void setWindowIcon(SDL_Window* window) {
+  constexpr int size = 64;
+  const std::optional<image::IconDrawing> drawing = image::readIconDrawing(image::iconSvg);
+  if (!drawing) return;
+  std::vector<std::uint32_t> pixels = image::iconPixels(*drawing, size);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 // Starts SDL's video on the first window system that answers. SDL's stand-ins without a
@@ -92,8 +109,7 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowO
   // away; the window stays hidden until it can show its first frame.
   const DrawingFacts facts = drawingFacts();
   const Drawing drawing = chooseDrawing(facts);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
-                 (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (drawing == Drawing::renderer) flags |= SDL_WINDOW_OPENGL;
   SDL_Window* window =
       SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -111,6 +127,9 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowO
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
+  setWindowIcon(window);
+  auto host = std::unique_ptr<SdlHost>(new SdlHost(window, std::move(output), buildName, options));
+  if (options.fullScreen) host->setFullScreen(true);
   SDL_ShowWindow(window);
   // Nothing but keys and the window's own events should wake an idle program.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERMOTION,
@@ -118,7 +137,6 @@ std::unique_ptr<SdlHost> SdlHost::open(std::string_view buildName, const WindowO
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StartTextInput();
-  auto host = std::unique_ptr<SdlHost>(new SdlHost(window, std::move(output), buildName, options));
   host->refreshTitle();
   return host;
 }

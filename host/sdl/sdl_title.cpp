@@ -9,7 +9,16 @@
 namespace zorv::sdl {
 
 void SdlHost::refreshTitle() {
-  title_.setCapsLock((SDL_GetModState() & KMOD_CAPS) != 0);
+  // With --caps-lock on the keyboard's state makes no difference: no hint.
+  const bool capsLockOn = options_.capsLock == CapsLockMode::on || (SDL_GetModState() & KMOD_CAPS) != 0;
+  title_.setCapsLock(capsLockOn);
+  // In full screen no title bar shows: the hint goes into the black around the picture.
+  std::string note = fullScreen() && !capsLockOn ? std::string(capsLockOffHint) : "";
+  if (note != shownNote_) {
+    shownNote_ = note;
+    output_->setNote(std::move(note));
+    requestRedraw();
+  }
   std::string text = title_.text(now());
   if (text == shownTitle_) return;
   shownTitle_ = std::move(text);

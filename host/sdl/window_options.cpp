@@ -24,6 +24,10 @@ const options::Option windowOptions[] = {
        return image::monitorLookNamed(value) ? "" : options::mustBe("colour, green, amber or white", value);
      }},
     {"--mute", OptionKind::flag},
+    {"--caps-lock", OptionKind::value,
+     [](const std::string& value) {
+       return value == "system" || value == "on" ? "" : options::mustBe("system or on", value);
+     }},
     {"--own-folder", OptionKind::flag},
 };
 
@@ -48,6 +52,7 @@ WindowCommand parseWindowCommand(std::span<const std::string> arguments) {
   if (line.has("--scaling")) chosen.scaling = *image::scalingModeNamed(line.value("--scaling"));
   if (line.has("--monitor")) chosen.monitor = *image::monitorLookNamed(line.value("--monitor"));
   chosen.mute = line.has("--mute");
+  if (line.has("--caps-lock") && line.value("--caps-lock") == "on") chosen.capsLock = CapsLockMode::on;
   chosen.directoryGiven = line.has("--dir");
   chosen.ownFolder = line.has("--own-folder");
   if (!line.arguments.empty()) chosen.figure = line.arguments.front();
@@ -58,7 +63,8 @@ std::string windowUsage(std::string_view buildName) {
   const std::string name(buildName);
   const std::string indent(name.size() + 8, ' ');
   return "usage: " + name + " [--dir DIR] [--fullscreen] [--scale N] [--scaling sharp|nearest|integer]\n" + indent +
-         "[--monitor colour|green|amber|white] [--mute] [--own-folder] [FILE]\n"
+         "[--monitor colour|green|amber|white] [--mute] [--own-folder]\n" + indent +
+         "[--caps-lock system|on] [FILE]\n"
          "  --dir DIR      where shape files and screenshots are read and written\n"
          "                 (default: the directory it is started from)\n"
          "  --fullscreen   start in full screen; F11 switches\n"
@@ -67,6 +73,8 @@ std::string windowUsage(std::string_view buildName) {
          "                 nearest: plain nearest neighbour; integer: whole-pixel blocks on black\n"
          "  --monitor L    colour (default), or a green, amber or white monochrome monitor\n"
          "  --mute         no warning tones\n"
+         "  --caps-lock M  system (default): letters as the keyboard gives them;\n"
+         "                 on: as with Caps Lock on, whatever the keyboard's state\n"
          "  --own-folder   read and write in DOCUMENTS/ZORV (else ~/ZORV), made if missing\n"
          "  FILE           a shape file (an 8.3 name) to read when the help screen is left;\n"
          "                 its folder becomes the directory unless --dir is given\n"

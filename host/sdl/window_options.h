@@ -10,6 +10,10 @@
 
 namespace zorv::sdl {
 
+// How letters reach the program: as the keyboard's Caps Lock says, or always as on a PC with
+// Caps Lock on (capitals, Shift for small letters).
+enum class CapsLockMode { system, on };
+
 struct WindowOptions {
   std::string directory = ".";  // where shape files and screenshots are read and written
   bool fullScreen = false;
@@ -17,6 +21,7 @@ struct WindowOptions {
   image::ScalingMode scaling = image::ScalingMode::sharp;
   image::MonitorLook monitor = image::MonitorLook::colour;
   bool mute = false;
+  CapsLockMode capsLock = CapsLockMode::system;
   bool directoryGiven = false;  // --dir
   bool ownFolder = false;       // --own-folder: the desktop's menu starts the program
   std::string figure;           // FILE: a shape file to read when the help screen is left

@@ -9,6 +9,9 @@
 
 namespace zorv::sdl {
 
+// What the title adds while Caps Lock is off; full screen shows it beside the picture.
+inline constexpr std::string_view capsLockOffHint = "Caps Lock is off";
+
 class WindowTitle {
 public:
   static constexpr Millis noticeMs = 4000;
@@ -24,7 +27,7 @@ public:
   // The title as of this moment.
   std::string text(Millis now) const {
     if (!notice_.empty() && now < noticeEnds_) return buildName_ + " - " + notice_;
-    if (!capsLockOn_) return buildName_ + " - Caps Lock is off";
+    if (!capsLockOn_) return buildName_ + " - " + std::string(capsLockOffHint);
     return buildName_;
   }
 

@@ -346,9 +346,19 @@ module.exports = function registerUxTests(h) {
 
   // The monochrome looks as the window tests restate them.
   const phosphors = { green: [0x33, 0xff, 0x33], amber: [0xff, 0xb0, 0x00], white: [0xff, 0xff, 0xff] };
+  // The phosphor's level by the shade's brightness, through these points [brightness, level].
+  const levelKnots = [[0, 0], [19, 72], [37, 102], [56, 112], [85, 124], [94, 148], [104, 158], [114, 180],
+                      [122, 188], [133, 196], [141, 204], [170, 232], [199, 238], [218, 244], [236, 250], [255, 255]];
+  function phosphorLevel(brightness) {
+    for (let i = 1; i < levelKnots.length; i++) {
+      const [b0, l0] = levelKnots[i - 1], [b1, l1] = levelKnots[i];
+      if (brightness <= b1) return l0 + Math.floor(((brightness - b0) * (l1 - l0) + Math.floor((b1 - b0) / 2)) / (b1 - b0));
+    }
+    return 255;
+  }
   function shade(look, [r, g, b]) {
     if (look === 'colour') return [r, g, b];
-    const level = Math.floor((22 * r + 67 * g + 11 * b + 50) / 100);
+    const level = phosphorLevel(Math.floor((22 * r + 67 * g + 11 * b + 50) / 100));
     return phosphors[look].map((c) => Math.floor((c * level + 127) / 255));
   }
 

@@ -13,7 +13,8 @@ expects. A correct program passes at once; only a failure waits out a deadline.
 
 usage: run_window_tests.py --bin-dir DIR [--build ZORV|ZORVH] [--only CASE...]
        (DIR holding ZORV, ZORVH and zorv-replay)
-Needs: Xvfb, xdotool, ImageMagick (convert, identify), libX11; Linux (/proc).
+Needs: Xvfb, xdotool, ImageMagick (convert, identify), xwininfo and xprop, libX11; Linux (/proc);
+openbox for full screen with a window manager.
 ZORV_WINDOW_TEST_KEEP=DIR keeps the last screenshot of each wait that failed there, as PPM.
 """
 
@@ -602,6 +603,72 @@ def resized_at_once(run, snapshot, width, height):
     return f"{problem}{keep_shot(shot)}; in {RESIZE_TRIES} tries the picture came only after the program woke again"
 
 
+def geometry(run):
+    """(x, y, width, height) of the window on the screen, or None."""
+    info = subprocess.run(["xwininfo", "-id", run.window], env=run.env, capture_output=True, text=True)
+    fields = {}
+    for line in info.stdout.splitlines():
+        name, _, value = line.strip().partition(":")
+        fields[name] = value.strip()
+    try:
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]), int(fields["Width"]),
+                int(fields["Height"]))
+    except (KeyError, ValueError):
+        return None
+
+
+def wait_for_geometry(run, wanted, size=None, timeout=SCREEN_TIMEOUT):
+    """None when the window takes the place and size `wanted` (x, y, width, height), or just the
+    size `size` (width, height), in time."""
+    deadline = time.monotonic() + timeout
+    while True:
+        seen = geometry(run)
+        if seen and (seen == wanted if wanted else seen[2:] == size):
+            return None
+        if time.monotonic() > deadline:
+            return f"the window is at {seen}, expected {wanted or size}"
+        time.sleep(0.01)
+
+
+def lit_outside_picture(shot):
+    """The shades of the pixels lit in the black around the picture, by how many show each."""
+    width, height, raw, mode = shot
+    x0, y0, w, h = placement(mode, 640, 200, width, height).area  # the same 4:3 area in both builds
+    shades = {}
+    for y in range(height):
+        inside_rows = y0 <= y < y0 + h
+        row = raw[y * width * 3:(y + 1) * width * 3]
+        for x in range(width):
+            if inside_rows and x0 <= x < x0 + w:
+                continue
+            rgb = tuple(row[x * 3:x * 3 + 3])
+            if max(rgb) > 16:
+                shades[rgb] = shades.get(rgb, 0) + 1
+    return shades
+
+
+HINT_SHADE = (0xAA, 0xAA, 0xAA)
+
+
+def border_shows(run, hint, timeout=SCREEN_TIMEOUT):
+    """None when the black around the picture holds the Caps Lock hint (hint True) or nothing
+    at all (hint False)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = run.screenshot()
+        seen = "no screenshot"
+        if shot:
+            lit = lit_outside_picture(shot)
+            if hint and set(lit) == {HINT_SHADE} and lit[HINT_SHADE] > 100:
+                return None
+            if not hint and not lit:
+                return None
+            seen = f"lit around the picture: {lit}"
+        if time.monotonic() > deadline:
+            return seen
+        time.sleep(0.01)
+
+
 def text_cursor_cell(snapshot):
     row, column = snapshot["screen"]["textRow"], snapshot["screen"]["textColumn"]
     return [((column - 1) * 8 + gx, (row - 1) * 8 + gy) for gy in range(8) for gx in range(8)]
@@ -639,11 +706,23 @@ PHOSPHORS = {"green": 0x33FF33, "amber": 0xFFB000, "white": 0xFFFFFF}
 COLOUR_SETS = ((0x000000, 0x00AA00, 0xAA0000, 0xAA5500), (0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA))
 
 
+# The phosphor's level by the shade's brightness, through these points (brightness, level).
+LEVEL_KNOTS = ((0, 0), (19, 72), (37, 102), (56, 112), (85, 124), (94, 148), (104, 158), (114, 180), (122, 188),
+               (133, 196), (141, 204), (170, 232), (199, 238), (218, 244), (236, 250), (255, 255))
+
+
+def phosphor_level(brightness):
+    for (b0, l0), (b1, l1) in zip(LEVEL_KNOTS, LEVEL_KNOTS[1:]):
+        if brightness <= b1:
+            return l0 + ((brightness - b0) * (l1 - l0) + (b1 - b0) // 2) // (b1 - b0)
+    return 255
+
+
 def monitor_shade(look, rgb):
     if look == "colour":
         return rgb
     r, g, b = rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF
-    level = (22 * r + 67 * g + 11 * b + 50) // 100
+    level = phosphor_level((22 * r + 67 * g + 11 * b + 50) // 100)
     p = PHOSPHORS[look]
     return tuple((((p >> shift) & 0xFF) * level + 127) // 255 for shift in (16, 8, 0))
 
@@ -972,7 +1051,6 @@ class Suite:
             self.check(f"{build}: {' '.join(arguments)} is refused with exit code 2", problem)
 
     def window_size(self, build):
-        # (--fullscreen needs a window manager to act on it; Xvfb has none.)
         for options, wanted in ((["--scale", "2"], (640, 480)), (["--scale", "3"], (960, 720))):
             run = self.start(build, options)
             try:
@@ -984,6 +1062,138 @@ class Suite:
             finally:
                 run.close()
                 shutil.rmtree(run.workdir, ignore_errors=True)
+
+    def full_screen(self, build):
+        """Without a window manager (this Xvfb has none): --fullscreen and F11 cover the screen and
+        show the whole picture in it, the Caps Lock hint beside it while Caps Lock is off;
+        leaving gives the window back its size."""
+        screen = (0, 0, SCREEN_W, SCREEN_H)
+        run = self.start(build, ["--fullscreen"])
+        try:
+            problem = wait_for_geometry(run, screen)
+            problem = problem or wait_for_screen(run, run.expected())
+            problem = problem or border_shows(run, hint=True)
+            self.check(f"{build} --fullscreen: the whole picture on the whole screen, the hint beside it", problem)
+
+            run.window_key("Caps_Lock")
+            problem = border_shows(run, hint=False)
+            run.window_key("Caps_Lock")
+            problem = problem or border_shows(run, hint=True)
+            problem = problem or run.wait_for_title(re.escape(f"{build} - Caps Lock is off"))
+            self.check(f"{build} --fullscreen: Caps Lock on takes the hint away, off brings it back", problem)
+
+            run.window_key("F11")
+            problem = wait_for_geometry(run, None, (960, 720))
+            problem = problem or wait_for_screen(run, run.expected())
+            problem = problem or border_shows(run, hint=False)
+            self.check(f"{build} --fullscreen, F11: back in a window of 960x720, no hint in it", problem)
+
+            run.window_key("F11")
+            problem = wait_for_geometry(run, screen)
+            problem = problem or run.press(line_keys(build))
+            problem = problem or border_shows(run, hint=True)
+            self.check(f"{build} F11 again: full screen, the drawing screen whole", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
+        run = self.start(build, ["--scale", "2"])
+        try:
+            problem = wait_for_geometry(run, None, (640, 480))
+            before = geometry(run)
+            run.window_key("F11")
+            problem = problem or wait_for_geometry(run, screen)
+            problem = problem or wait_for_screen(run, run.expected())
+            run.window_key("F11")
+            problem = problem or wait_for_geometry(run, before)
+            problem = problem or wait_for_screen(run, run.expected())
+            self.check(f"{build}: F11 twice from a window of 640x480 gives it back its place and size", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
+        run = self.start(build, ["--fullscreen", "--caps-lock", "on"])
+        try:
+            problem = wait_for_geometry(run, screen)
+            problem = problem or wait_for_screen(run, run.expected())
+            problem = problem or border_shows(run, hint=False)
+            self.check(f"{build} --fullscreen --caps-lock on: no hint", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
+    def full_screen_managed(self, build):
+        """With a window manager (openbox, on a display of its own): full screen is the window
+        manager's, and F11 leaves and enters it as without one."""
+        if shutil.which("openbox") is None:
+            self.check(f"{build}: full screen with a window manager", "openbox is not installed")
+            return
+        server = Xvfb(SCREEN_W, SCREEN_H, timeout=START_TIMEOUT)
+        env = server.env(self.env)
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        x, run = None, None
+        try:
+            x = XDisplay(server)
+            deadline = time.monotonic() + START_TIMEOUT
+            while time.monotonic() < deadline and "window id" not in subprocess.run(
+                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                    text=True).stdout:
+                time.sleep(0.01)
+            run = self.start(build, ["--fullscreen"], env=env)
+            run.x = x
+            screen = (0, 0, SCREEN_W, SCREEN_H)
+
+            def state():
+                return subprocess.run(["xprop", "-id", run.window, "_NET_WM_STATE"], env=env, capture_output=True,
+                                      text=True).stdout
+
+            problem = wait_for_geometry(run, screen)
+            if problem is None and "_NET_WM_STATE_FULLSCREEN" not in state():
+                problem = f"the window manager was not asked: {state()!r}"
+            problem = problem or wait_for_screen(run, run.expected())
+            self.check(f"{build} --fullscreen with a window manager: its full screen, the whole picture", problem)
+            run.window_key("F11")
+            problem = wait_for_geometry(run, None, (960, 720))
+            if problem is None and "_NET_WM_STATE_FULLSCREEN" in state():
+                problem = "still full screen for the window manager"
+            problem = problem or wait_for_screen(run, run.expected())
+            run.window_key("F11")
+            problem = problem or wait_for_geometry(run, screen)
+            problem = problem or wait_for_screen(run, run.expected())
+            self.check(f"{build} with a window manager: F11 leaves full screen and enters it again", problem)
+        finally:
+            if run:
+                run.close()
+                shutil.rmtree(run.workdir, ignore_errors=True)
+            if x:
+                x.close()
+            manager.terminate()
+            manager.wait()
+            server.stop()
+
+    def window_icon(self, build):
+        """The window carries the package's icon (_NET_WM_ICON), for taskbars and window lists."""
+        run = self.start(build)
+        try:
+            out = subprocess.run(["xprop", "-id", run.window, "-f", "_NET_WM_ICON", "32x", "_NET_WM_ICON"],
+                                 env=self.env, capture_output=True, text=True, timeout=START_TIMEOUT).stdout
+            values = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
+            problem = None
+            if len(values) < 2 or values[0] * values[1] + 2 > len(values) or values[0] < 16:
+                problem = f"_NET_WM_ICON is {out[:120]!r}"
+            else:
+                size = values[0]
+                pixels = values[2:2 + size * size]
+                opaque = {p & 0xFFFFFF for p in pixels if p >> 24 == 0xFF}
+                if pixels[0] >> 24 != 0:
+                    problem = "the rounded corner is not clear"
+                elif not {0x000000, 0xFFFFFF, 0x55FFFF, 0xFF55FF} <= opaque:
+                    problem = f"the cube's colours are not all there: {sorted(opaque)[:8]}"
+            self.check(f"{build}: the window has the package's icon", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
 
     def scaling(self, build, mode):
         run = self.start(build, ["--scaling", mode], mode)
@@ -1043,13 +1253,15 @@ class Suite:
             snapshot = run.expected()
             names = []
             if problem is None:
-                run.window_key("F12")  # the file is written whole by then
-                names = os.listdir(shots)
-                if len(names) != 1 or not re.fullmatch(rf"{build}-\d{{8}}-\d{{6}}\.png", names[0]):
-                    problem = f"files {names}, in the start directory {os.listdir(run.workdir)}"
+                # Written beside the frame loop; the title says so once the file is whole (and
+                # for four seconds from then).
+                run.window_key("F12")
+                saved = re.escape(f"{build} - saved ")
+                problem = run.wait_for_title(saved + rf"{build}-\d{{8}}-\d{{6}}\.png")
             if problem is None:
-                # (The title says so for four seconds from the save, which has just been made.)
-                problem = run.wait_for_title(re.escape(f"{build} - saved {names[0]}"))
+                names = os.listdir(shots)
+                if names != [re.sub("^" + saved, "", run.title())]:
+                    problem = f"files {names}, in the start directory {os.listdir(run.workdir)}"
             if problem is None:
                 replay(os.path.join(self.bins, "zorv-replay"), build, run.script, scratch,
                        ["--png", os.path.join(scratch, "want.png"), "--aspect"])
@@ -1083,6 +1295,7 @@ class Suite:
             run.close()
             for d in (shots, scratch, run.workdir):
                 shutil.rmtree(d, ignore_errors=True)
+
     def rescue(self, build, signum, in_file_line=False):
         """signum None: the window's close button."""
         name = signal.Signals(signum).name if signum else "closing the window"
@@ -1250,6 +1463,48 @@ class Suite:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
 
+    @staticmethod
+    def type_as(run, typed, taken):
+        """Types the character `typed`, which the program is to take as the key `taken`; None once
+        the window shows that, else what differs. A key whose effect does not show is noted so, as
+        run.press does, for the next key to tell whether it was lost."""
+        before, after = run.expected(), run.expected(taken)
+        run.xdotool("type", "--clearmodifiers", typed)
+        run.settle()
+        problem = wait_for_screen(run, after)
+        if problem is None:
+            run.took(taken, unseen=shows_alike(before, after))
+        return problem
+
+    def caps_lock_on(self, build):
+        """--caps-lock on with the keyboard's Caps Lock off: letters come as capitals, with Shift
+        as small letters, as on a PC with Caps Lock on."""
+        run = self.start(build, ["--caps-lock", "on"])
+        try:
+            problem = wait_for_screen(run, run.expected())
+            problem = problem or run.wait_for_title(re.escape(build))
+            self.check(f"{build} --caps-lock on: no Caps Lock hint in the title", problem)
+            line_key = "1" if build == "ZORV" else "l"
+            problem = run.press('" "')
+            # Typed as small letters, taken as capitals: each key once the one before has shown.
+            for typed, taken in (("s", '"S"'), (None, "<Right> <Right> <Right> <Down> <Down>"),
+                                 (line_key, f'"{line_key.upper()}"')):
+                if problem:
+                    break
+                if typed is None:
+                    problem = run.press(taken)
+                    continue
+                problem = self.type_as(run, typed, taken)
+            self.check(f"{build} --caps-lock on: s sets a point", problem)
+            for typed, taken in (("w", '"W"'), ("y", '"Y"'), ("a", '"A"'), ("B", '"b"')):
+                if problem:
+                    break
+                problem = self.type_as(run, typed, taken)
+            self.check(f"{build} --caps-lock on: Shift gives small letters", problem)
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -1259,9 +1514,9 @@ def main():
                         help="run only this build's cases (may be given twice; both when not given)")
     args = parser.parse_args()
     only = set(args.only)
-    for tool in ("Xvfb", "xdotool", "convert", "identify"):
+    for tool in ("Xvfb", "xdotool", "convert", "identify", "xwininfo", "xprop"):
         if shutil.which(tool) is None:
-            print(f"missing tool: {tool} (Debian packages: xvfb xdotool imagemagick)")
+            print(f"missing tool: {tool} (Debian packages: xvfb xdotool imagemagick x11-utils)")
             return 1
     server = Xvfb(SCREEN_W, SCREEN_H, timeout=START_TIMEOUT)
     env = server.env(os.environ)
@@ -1277,7 +1532,8 @@ def main():
         for build in args.build or ("ZORV", "ZORVH"):
             suite.no_display(build)
             cases = [(suite.command_line,), (suite.drawing,), (suite.break_stop,), (suite.window_size,),
-                     (suite.caps_lock,), (suite.screenshot_key,), (suite.open_figure,), (suite.own_folder,)]
+                     (suite.full_screen,), (suite.full_screen_managed,), (suite.window_icon,), (suite.caps_lock,),
+                     (suite.caps_lock_on,), (suite.screenshot_key,), (suite.open_figure,), (suite.own_folder,)]
             cases += [(suite.scaling, mode) for mode in ("sharp", "nearest", "integer")]
             cases += [(suite.monitor, look) for look in (("green", "amber", "white") if build == "ZORV" else ("amber",))]
             cases += [(suite.rescue, signal.SIGTERM), (suite.rescue, signal.SIGHUP, True), (suite.rescue, None),

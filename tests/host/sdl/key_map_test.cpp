@@ -283,6 +283,28 @@ TEST(SdlKeyMap, ControlCodesAsTextNeverReachTheProgram) {
   EXPECT_EQ(mapTextInput("\xE2\x98\xBA"), Codes{1});
 }
 
+// --caps-lock on: the letters a PC with Caps Lock on gives, whatever the keyboard's own state.
+TEST(SdlKeyMap, CapsLockOnGivesCapitalsAndShiftSmallLetters) {
+  using Codes = std::vector<std::uint8_t>;
+  struct CapsCase {
+    const char* typed;  // the text event's UTF-8
+    bool keyboardCapsLock;
+    Codes expected;
+  };
+  const CapsCase cases[] = {
+      {"s", false, {'S'}},                                // a letter alone
+      {"S", false, {'s'}},                                // with Shift
+      {"S", true, {'S'}},                                 // the keyboard's own Caps Lock is already on
+      {"s", true, {'s'}},                                 // ... and Shift undoes it
+      {"az", false, {'A', 'Z'}},                          // the ends of the alphabet
+      {"@[`{1!", false, {'@', '[', '`', '{', '1', '!'}},  // next to the letters: not letters
+      {"\xC3\xA4\xC3\x84", false, {0x84, 0x8E}},          // a PC's Caps Lock leaves other letters alone
+  };
+  for (const CapsCase& c : cases)
+    EXPECT_EQ(asWithCapsLockOn(mapTextInput(c.typed), c.keyboardCapsLock), c.expected)
+        << c.typed << " Caps Lock " << c.keyboardCapsLock;
+}
+
 TEST(SdlKeyMap, ModifierBits) {
   EXPECT_TRUE(modifiersFromSdl(KMOD_LSHIFT).shift);
   EXPECT_TRUE(modifiersFromSdl(KMOD_RCTRL).ctrl);

@@ -26,11 +26,12 @@ TEST(WindowOptions, NoOptionsRunAsBefore) {
   EXPECT_EQ(command.options.scaling, image::ScalingMode::sharp);
   EXPECT_EQ(command.options.monitor, image::MonitorLook::colour);
   EXPECT_FALSE(command.options.mute);
+  EXPECT_EQ(command.options.capsLock, CapsLockMode::system);
 }
 
 TEST(WindowOptions, EveryOptionInBothSpellings) {
-  const WindowCommand spaced =
-      parse({"--dir", "work", "--fullscreen", "--scale", "10", "--scaling", "integer", "--monitor", "amber", "--mute"});
+  const WindowCommand spaced = parse({"--dir", "work", "--fullscreen", "--scale", "10", "--scaling", "integer",
+                                      "--monitor", "amber", "--mute", "--caps-lock", "on"});
   ASSERT_EQ(spaced.action, WindowCommand::Action::run) << spaced.error;
   EXPECT_EQ(spaced.options.directory, "work");
   EXPECT_TRUE(spaced.options.fullScreen);
@@ -38,13 +39,16 @@ TEST(WindowOptions, EveryOptionInBothSpellings) {
   EXPECT_EQ(spaced.options.scaling, image::ScalingMode::integer);
   EXPECT_EQ(spaced.options.monitor, image::MonitorLook::amber);
   EXPECT_TRUE(spaced.options.mute);
+  EXPECT_EQ(spaced.options.capsLock, CapsLockMode::on);
 
-  const WindowCommand joined = parse({"--dir=a b", "--scale=1", "--scaling=nearest", "--monitor=white"});
+  const WindowCommand joined =
+      parse({"--dir=a b", "--scale=1", "--scaling=nearest", "--monitor=white", "--caps-lock=system"});
   ASSERT_EQ(joined.action, WindowCommand::Action::run) << joined.error;
   EXPECT_EQ(joined.options.directory, "a b");
   EXPECT_EQ(joined.options.scale, 1);
   EXPECT_EQ(joined.options.scaling, image::ScalingMode::nearest);
   EXPECT_EQ(joined.options.monitor, image::MonitorLook::white);
+  EXPECT_EQ(joined.options.capsLock, CapsLockMode::system);
 }
 
 TEST(WindowOptions, OneFileAndTheOwnFolder) {
@@ -83,6 +87,8 @@ TEST(WindowOptions, BadLinesSayWhatIsWrongInOneLine) {
       {{"--scale", "-3"}, "--scale must be a whole number from 1 to 10, not -3"},
       {{"--scaling", "smooth"}, "--scaling must be sharp, nearest or integer, not smooth"},
       {{"--monitor", "color"}, "--monitor must be colour, green, amber or white, not color"},
+      {{"--caps-lock", "off"}, "--caps-lock must be system or on, not off"},
+      {{"--caps-lock"}, "--caps-lock needs a value"},
       {{"--dir"}, "--dir needs a value"},
       {{"--dir="}, "--dir needs a directory"},
       {{"--mute", "--mute"}, "--mute given twice"},
@@ -100,8 +106,8 @@ TEST(WindowOptions, BadLinesSayWhatIsWrongInOneLine) {
 TEST(WindowOptions, UsageNamesTheBuildAndEveryOption) {
   const std::string usage = windowUsage("ZORVH");
   EXPECT_EQ(usage.rfind("usage: ZORVH ", 0), 0u);
-  for (const char* option : {"--dir", "--fullscreen", "--scale", "--scaling", "--monitor", "--mute", "--own-folder",
-                             "FILE", "--help", "--version", "F12"})
+  for (const char* option : {"--dir", "--fullscreen", "--scale", "--scaling", "--monitor", "--mute", "--caps-lock",
+                             "--own-folder", "FILE", "--help", "--version", "F11", "F12"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
