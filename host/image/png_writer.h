@@ -3,6 +3,10 @@
 // exact block of the old monitor's pixel shape, so the picture has the 4:3 shape the screen
 // had: 320x200 in 5x6 blocks is 1600x1200, 640x200 in 5x12 blocks is 3200x2400. A text screen
 // is 640 pixels wide in both builds and so always gets 5x12 blocks.
+// A picture of at most 256 colours (every screen) is written as a palette PNG of the fewest bits
+// that hold them (1, 2, 4 or 8), its colours in the order they first appear; one of more as RGB.
+// A picture not at the monitor's shape (any other block) states its pixels' shape in a pHYs
+// chunk, so that a viewer that heeds it shows the screen at 4:3 all the same.
 
 #include <string>
 
