@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when run as root and something is
 # missing; otherwise says exactly what to install. Sourced by the scripts that build.
 
-zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev python3)
+zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev python3)
 zorv_window_test_packages=(xvfb xdotool imagemagick x11-utils)
 zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev debootstrap)
 # The web page: emscripten (its JavaScript optimizer needs acorn) and, for its tests, Chromium and

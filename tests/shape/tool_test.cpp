@@ -38,8 +38,9 @@ TEST(ShapeTool, InfoOfTheSampleFigure) {
   EXPECT_EQ(o.out, "file    " + test::sampleFigure().string() +
                        ", 384 bytes\n"
                        "count   17: 16 entries and the spare slot\n"
-                       "points  4\n"
+                       "strokes 4\n"
                        "lines   12 (stroke code 1: 4, 2: 4, 3: 4)\n"
+                       "points  0 alone (4 more start strokes)\n"
                        "extent  x -40 to 40, y -40 to 40, z -40 to 40\n"
                        "ZORV    reads cleanly\n"
                        "ZORVH   reads cleanly (every coordinate doubled)\n");
@@ -56,11 +57,23 @@ TEST(ShapeTool, InfoTellsWhatEachBuildMakesOfTheFile) {
   EXPECT_EQ(p.code, 0) << p.err;
   EXPECT_NE(p.out.find("count   3.5 as written, read as 3: 2 entries and the spare slot\n"), std::string::npos)
       << p.out;
-  EXPECT_NE(p.out.find("lines   1 (stroke code 1: 0, 2: 0, 3: 0, other codes: 1)\n"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("strokes 1\nlines   1 (stroke code 1: 0, 2: 0, 3: 0, other codes: 1)\n"
+                       "points  0 alone (1 more start strokes)\n"),
+            std::string::npos)
+      << p.out;
   EXPECT_NE(p.out.find("extent  x 1 to 1E+38, y .5 to 2, z -3 to 3\n"), std::string::npos) << p.out;
   EXPECT_NE(p.out.find("ZORVH   stops with \"Overflow\" while reading: slot 1 holds 1E+38, which cannot be doubled\n"),
             std::string::npos)
       << p.out;
+  // Strokes from the screen centre and from set points, a point alone.
+  test::writeBytes(
+      dir / "MIX.SHP",
+      test::bytesOf(" 5 \r\n 2  1  1  1 \r\n 0  5  5  5 \r\n 0  7  7  7 \r\n 3  8  8  8 \r\n 0  0  0  0 \r\n"));
+  const Outcome m = run({"info", (dir / "MIX.SHP").string()});
+  EXPECT_NE(m.out.find("strokes 2 (the first from the screen centre)\nlines   2 (stroke code 1: 0, 2: 1, 3: 1)\n"
+                       "points  1 alone (1 more start strokes)\n"),
+            std::string::npos)
+      << m.out;
   // A count below a float's normal range keeps its 24 bits: written and shown to seven digits.
   test::writeBytes(dir / "TINY.SHP", test::bytesOf(" 3.0000001E-39 \r\n 0  0  0  0 \r\n"));
   const Outcome q = run({"info", (dir / "TINY.SHP").string()});
