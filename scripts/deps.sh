@@ -5,6 +5,9 @@
 zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev python3)
 zorv_window_test_packages=(xvfb xdotool imagemagick x11-utils)
 zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev debootstrap)
+# The tools that read zorv-shape's models (tests/shape/readers): about 50 s to install, most of it
+# Blender's.
+zorv_shape_reader_packages=(blender meshlab assimp-utils python3-ezdxf librecad xvfb)
 # The web page: emscripten (its JavaScript optimizer needs acorn) and, for its tests, Chromium and
 # the certificates npm checks the registry against.
 zorv_web_packages=(emscripten node-acorn)
@@ -70,6 +73,16 @@ zorv_prepare_web_tests() {
   if [ ! -d tests/web/node_modules/puppeteer-core ] ||
      [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error </dev/null)
+  fi
+}
+
+# three.js and the glTF validator from tests/shape/readers' lockfile, for the readers' test.
+zorv_prepare_shape_readers() {
+  # shellcheck disable=SC2046
+  zorv_ensure_packages "${zorv_shape_reader_packages[@]}" ca-certificates $(zorv_node_packages)
+  if [ ! -d tests/shape/readers/node_modules/three ] ||
+     [ tests/shape/readers/package-lock.json -nt tests/shape/readers/node_modules/.package-lock.json ]; then
+    (cd tests/shape/readers && npm ci --no-audit --no-fund --loglevel=error </dev/null)
   fi
 }
 

@@ -95,7 +95,8 @@ std::string GifWriter::add(const ScreenImage& frame) {
     left = width_, top = height_, right = -1, bottom = -1;
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+        const std::size_t i =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
         if (indices[i] == last_[i]) continue;
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
@@ -114,8 +115,7 @@ std::string GifWriter::add(const ScreenImage& frame) {
   std::vector<GifPixelType> row(static_cast<std::size_t>(wide * block_.wide));
   for (int y = top; y <= bottom; ++y) {
     const std::uint8_t* in = &indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
-    for (int x = 0; x < wide; ++x)
-      std::fill_n(row.begin() + x * block_.wide, block_.wide, in[left + x]);
+    for (int x = 0; x < wide; ++x) std::fill_n(row.begin() + x * block_.wide, block_.wide, in[left + x]);
     for (int k = 0; k < block_.tall; ++k)
       if (EGifPutLine(gif, row.data(), static_cast<int>(row.size())) == GIF_ERROR)
         return failed("cannot write the GIF", gif->Error);

@@ -61,7 +61,8 @@ std::string base64(const std::vector<std::uint8_t>& bytes) {
   static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::uint32_t n = std::uint32_t{bytes[i]} << 16 | (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+    const std::uint32_t n = std::uint32_t{bytes[i]} << 16 |
+                            (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
                             (i + 2 < bytes.size() ? bytes[i + 2] : 0);
     out += digits[n >> 18 & 63];
     out += digits[n >> 12 & 63];
@@ -113,9 +114,8 @@ std::vector<std::uint8_t> figureToGltf(const Figure& figure, const std::string& 
       high[i % 3] = std::max(high[i % 3], positions[i]);
     }
     list(accessors, "{\"bufferView\":0,\"componentType\":5126,\"count\":" + std::to_string(vertices) +
-                        ",\"type\":\"VEC3\",\"min\":[" + number(low[0]) + "," + number(low[1]) + "," +
-                        number(low[2]) + "],\"max\":[" + number(high[0]) + "," + number(high[1]) + "," +
-                        number(high[2]) + "]}");
+                        ",\"type\":\"VEC3\",\"min\":[" + number(low[0]) + "," + number(low[1]) + "," + number(low[2]) +
+                        "],\"max\":[" + number(high[0]) + "," + number(high[1]) + "," + number(high[2]) + "]}");
     ++accessorCount;
   }
   auto primitive = [&](const std::vector<std::uint16_t>& indices, int mode, const std::string& material,
@@ -126,19 +126,19 @@ std::vector<std::uint8_t> figureToGltf(const Figure& figure, const std::string& 
     list(accessors, "{\"bufferView\":1,\"byteOffset\":" + std::to_string(offset) +
                         ",\"componentType\":5123,\"count\":" + std::to_string(indices.size()) +
                         ",\"type\":\"SCALAR\"}");
-    list(materials, "{\"name\":" + quoted(material) + ",\"pbrMetallicRoughness\":{\"baseColorFactor\":" +
-                        colourFactor(rgb) +
+    list(materials, "{\"name\":" + quoted(material) +
+                        ",\"pbrMetallicRoughness\":{\"baseColorFactor\":" + colourFactor(rgb) +
                         ",\"metallicFactor\":0,\"roughnessFactor\":1},\"extensions\":{\"KHR_materials_unlit\":{}}}");
     list(primitives, "{\"attributes\":{\"POSITION\":0},\"indices\":" + std::to_string(accessorCount++) +
-                         ",\"material\":" + std::to_string(materialCount++) + ",\"mode\":" + std::to_string(mode) + "}");
+                         ",\"material\":" + std::to_string(materialCount++) + ",\"mode\":" + std::to_string(mode) +
+                         "}");
   };
   for (const auto& [code, pairs] : lines) primitive(pairs, 1, strokeMaterial(code), strokeShade(code, look));
   // The redraw sets a point in colour 1.
   if (!points.empty()) primitive(points, 0, "point", strokeShade(Single(1), look));
 
   std::string views;
-  if (vertices > 0)
-    list(views, "{\"buffer\":0,\"byteLength\":" + std::to_string(indexStart) + ",\"target\":34962}");
+  if (vertices > 0) list(views, "{\"buffer\":0,\"byteLength\":" + std::to_string(indexStart) + ",\"target\":34962}");
   if (buffer.size() > indexStart)
     list(views, "{\"buffer\":0,\"byteOffset\":" + std::to_string(indexStart) +
                     ",\"byteLength\":" + std::to_string(buffer.size() - indexStart) + ",\"target\":34963}");

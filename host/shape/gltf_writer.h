@@ -14,7 +14,6 @@ namespace zorv::shape {
 
 // The .gltf text with its buffer inside as a data URI, or with binary the .glb file. name: the
 // figure's, for the node and the mesh.
-std::vector<std::uint8_t> figureToGltf(const Figure& figure, const std::string& name, const ObjLook& look,
-                                       bool binary);
+std::vector<std::uint8_t> figureToGltf(const Figure& figure, const std::string& name, const ObjLook& look, bool binary);
 
 }  // namespace zorv::shape
