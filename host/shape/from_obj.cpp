@@ -538,8 +538,9 @@ Figure figureFromObj(ObjSource& source, const FromObjOptions& options) {
   Figure figure = model.figure(options.fit);
   if (figure.entries.size() > maxEntries)
     throw ModelRefused{"the model needs " + std::to_string(figure.entries.size()) + " entries (" +
-                       counted(model.lines(), "line", "lines") + "), more than the " + std::to_string(maxEntries) +
-                       " the point list holds"};
+                       counted(model.lines(), "line", "lines") + " and " +
+                       counted(figure.entries.size() - model.lines(), "point", "points") + "), more than the " +
+                       std::to_string(maxEntries) + " the point list holds"};
   return figure;
 }
 

@@ -600,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ": nothing to draw: the model holds 2 vertices and 1 free-form curve or surface (curv, curv2, "
                  "surf), which a wireframe does not take, but no line, face or point element"},
         BadModel{"TooManyEntries", manyLines(499),
-                 ": the model needs 500 entries (499 lines), more than the 499 the point list holds"}),
+                 ": the model needs 500 entries (499 lines and 1 point), more than the 499 the point list holds"}),
     [](const testing::TestParamInfo<BadModel>& each) { return each.param.name; });
 
 TEST(FromObj, FourHundredNinetyNineEntriesFit) {
