@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "host/sdl/window_main.h"
-#include "model/variant_profile.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return zorv::sdl::runInWindow(zorv::colourProfile, arguments);
+  return zorv::sdl::runInWindow("ZORV", arguments);
 }

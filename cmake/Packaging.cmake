@@ -9,14 +9,20 @@ set(ZORV_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${ZORV_PACKAGING_OUT})
 
 # Debian wants manual pages and changelogs compressed with gzip -9 and without a time stamp, so
-# that the same sources always give the same bytes.
-function(zorv_gzipped template name out)
-  configure_file(${template} ${ZORV_PACKAGING_OUT}/${name} @ONLY)
+# that the same sources always give the same bytes. zorv_gzip(NAME OUT): the file NAME of the
+# packaging folder, compressed.
+function(zorv_gzip name out)
   add_custom_command(OUTPUT ${ZORV_PACKAGING_OUT}/${name}.gz
                      COMMAND gzip -9nkf ${name}
                      WORKING_DIRECTORY ${ZORV_PACKAGING_OUT}
                      DEPENDS ${ZORV_PACKAGING_OUT}/${name})
   set(${out} ${ZORV_PACKAGING_OUT}/${name}.gz PARENT_SCOPE)
+endfunction()
+
+function(zorv_gzipped template name out)
+  configure_file(${template} ${ZORV_PACKAGING_OUT}/${name} @ONLY)
+  zorv_gzip(${name} page)
+  set(${out} ${page} PARENT_SCOPE)
 endfunction()
 
 # zorv_install_program(TARGET [MANUAL PAGE]): the program into bin/ and its manual page,
@@ -71,7 +77,12 @@ if(TARGET ZORV)
   endif()
 endif()
 
-zorv_gzipped(${ZORV_PACKAGING_SOURCE}/changelog.in changelog page)
+# The package's changelog is CHANGELOG.md's releases.
+include(${CMAKE_SOURCE_DIR}/cmake/debian_changelog.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
+zorv_debian_changelog(${CMAKE_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION} "${ZORV_PACKAGE_CONTACT}"
+                      ${ZORV_PACKAGING_OUT}/changelog)
+zorv_gzip(changelog page)
 add_custom_target(zorv_changelog ALL DEPENDS ${page})
 install(FILES ${ZORV_PACKAGING_SOURCE}/copyright ${page} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

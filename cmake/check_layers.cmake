@@ -1,89 +1,173 @@
-# Fails when a source includes a header from a folder it may not use: the folders are floors, and
-# each may include only its own headers and those of the floors below it.
-#   cmake -DROOT=<source tree> [-DSTAMP=<file to touch when clean>] -P check_layers.cmake
+# Fails when a source includes a header its folder may not use. Every folder of the tree has a row
+# in layers.cmake: the floors it may include besides its own, and the libraries it may include
+# besides the C++ standard library. A C++ file in a folder without a row fails too, so that a new
+# folder gets its rules before its first file.
+#   cmake -DROOT=<source tree> [-DSKIP=<build tree>] [-DSTAMP=<file to touch when clean>] -P check_layers.cmake
 
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "check_layers.cmake: give the source tree as -DROOT=...")
 endif()
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+include(${CMAKE_CURRENT_LIST_DIR}/source_tree.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
-# A folder, then the folders it may include: geometry/ and shapefile/ do not know each other.
-set(layers
-  "console|console"
-  "model|model,console"
-  "geometry|geometry,model,console"
-  "shapefile|shapefile,model,console"
-  "editor|editor,geometry,shapefile,model,console"
-  # The floor the window and the page share; they never know each other.
-  "host/common|host/common,console"
-  "host/files|host/files,console"
-  "host/image|host/image,host/common,host/files,console"
-  "host/options|host/options"
-  "host/script|host/script,host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
-  "host/sdl|host/sdl,host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
-  "host/shape|host/shape,host/script,host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console"
-  "host/web|host/web,host/common,host/files,editor,geometry,shapefile,model,console"
-  # A folder's tests use what the folder uses; the shared test host wraps the script host and the
-  # files in memory.
-  "tests/support|host/script,host/files,console"
-  "tests/console|console"
-  "tests/host/common|host/common,console"
-  "tests/model|model,console"
-  "tests/geometry|geometry,model,console"
-  "tests/shapefile|shapefile,model,console"
-  "tests/editor|editor,geometry,shapefile,model,console")
-
-# The program logic knows no platform: it includes the C++ standard library and nothing else.
-set(logic console model geometry shapefile editor)
-set(standardHeaders
-  algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono cinttypes
-  climits clocale cmath compare complex concepts cstdarg cstddef cstdint cstdio cstdlib cstring
-  ctime cwchar cwctype deque exception expected filesystem format forward_list functional
-  initializer_list iomanip ios iosfwd iostream istream iterator limits list locale map memory
-  new numbers numeric optional ostream queue random ranges ratio set source_location span
-  sstream stack stdexcept string string_view system_error tuple type_traits typeinfo
-  unordered_map unordered_set utility variant vector version)
-
-set(floors "")
-foreach(layer ${layers})
-  string(REGEX REPLACE "\\|.*" "" folder "${layer}")
-  list(APPEND floors ${folder})
+foreach(folder ${testedFolders})
+  set(tests "tests/${folder}")
+  if(DEFINED testsOf_${folder})
+    set(tests "${testsOf_${folder}}")
+  endif()
+  foreach(layer ${layers})
+    if(layer MATCHES "^${folder}\\|([^|]*)\\|(.*)$")
+      set(floors "${folder},tests/support")
+      if(CMAKE_MATCH_1)
+        string(APPEND floors ",${CMAKE_MATCH_1}")
+      endif()
+      set(used "gtest")
+      if(CMAKE_MATCH_2)
+        string(APPEND used ",${CMAKE_MATCH_2}")
+      endif()
+      list(APPEND layers "${tests}|${floors}|${used}")
+    endif()
+  endforeach()
 endforeach()
 
-set(faults "")
+set(rows "")
 foreach(layer ${layers})
-  string(FIND "${layer}" "|" bar)
-  string(SUBSTRING "${layer}" 0 ${bar} folder)
-  math(EXPR bar "${bar} + 1")
-  string(SUBSTRING "${layer}" ${bar} -1 allowed)
-  string(REPLACE "," ", " allowedText "${allowed}")
-  string(REPLACE "," ";" allowed "${allowed}")
-  file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
-  foreach(source ${sources})
-    file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
-    foreach(line ${includes})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
-      if(folder IN_LIST logic AND line MATCHES "<" AND NOT header IN_LIST standardHeaders)
-        list(APPEND faults "${source}: <${header}> is no standard C++ header, and ${folder}/ knows no platform")
-        continue()
-      endif()
-      if(header MATCHES "\\.\\.")
-        list(APPEND faults "${source}: \"${header}\" climbs out of its folder")
-        continue()
-      endif()
-      # The floor a header belongs to: the folder it names (two levels under host/).
-      if(header MATCHES "^host/([^/]+)/")
-        set(floor "host/${CMAKE_MATCH_1}")
-      elseif(header MATCHES "^([^/]+)/")
-        set(floor "${CMAKE_MATCH_1}")
-      else()
-        continue()  # a standard header, or one beside the source
-      endif()
-      if(floor STREQUAL "host" OR (floor IN_LIST floors AND NOT floor IN_LIST allowed))
-        list(APPEND faults "${source}: \"${header}\" is not below ${folder}/, which may use ${allowedText}")
+  string(REPLACE "|" ";" fields "${layer}|")
+  list(GET fields 0 folder)
+  list(GET fields 1 floors)
+  list(GET fields 2 used)
+  list(APPEND rows ${folder})
+  string(REPLACE "," ";" floors_${folder} "${floors}")
+  string(REPLACE "," ";" used_${folder} "${used}")
+  string(REPLACE "," ", " text_${folder} "${floors}")
+  if(NOT floors)
+    set(text_${folder} "no other floor")
+  endif()
+endforeach()
+# The first folder a header of the tree may begin with, from the top and from tests/.
+set(topFolders "")
+set(testFolders "")
+foreach(row ${rows})
+  string(REGEX REPLACE "/.*" "" top "${row}")
+  list(APPEND topFolders ${top})
+  if(row MATCHES "^tests/([^/]+)")
+    list(APPEND testFolders ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+# rowOf(PATH OUT): the row a file at PATH (relative to the tree) belongs to: the longest row its
+# folder lies in; empty where there is none, or where that row is split into rows of its own and
+# the file lies in none of them.
+function(rowOf path out)
+  get_filename_component(dir "${path}" DIRECTORY)
+  set(best "")
+  foreach(row ${rows})
+    string(LENGTH "${row}" length)
+    string(LENGTH "${best}" bestLength)
+    if((dir STREQUAL row OR dir MATCHES "^${row}/") AND length GREATER bestLength)
+      set(best "${row}")
+    endif()
+  endforeach()
+  if(best AND NOT dir STREQUAL best)
+    foreach(row ${rows})
+      if(row MATCHES "^${best}/")
+        set(best "")
+        break()
       endif()
     endforeach()
+  endif()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# libraryOf(HEADER OUT): the library a header outside the tree belongs to; "standard" for one
+# without an ending, empty for none the rows know.
+function(libraryOf header out)
+  set(found "")
+  if(NOT header MATCHES "\\.")
+    set(found standard)
+  endif()
+  foreach(library ${libraries})
+    if(header MATCHES "${library_${library}}")
+      set(found ${library})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Where each library may be used, for the message that refuses it.
+foreach(library ${libraries})
+  set(where_${library} "")
+  foreach(row ${rows})
+    if(library IN_LIST used_${row})
+      list(APPEND where_${library} ${row}/)
+    endif()
+  endforeach()
+  list(JOIN where_${library} ", " where_${library})
+endforeach()
+
+zorv_cpp_files(${ROOT} "${SKIP}" sources)
+set(faults "")
+foreach(source ${sources})
+  rowOf(${source} folder)
+  if(NOT folder)
+    get_filename_component(dir "${source}" DIRECTORY)
+    if(NOT dir)
+      set(dir ".")
+    endif()
+    list(APPEND faults "${source}: ${dir}/ has no row in cmake/layers.cmake")
+    continue()
+  endif()
+  if(floors_${folder} STREQUAL "*")
+    continue()
+  endif()
+  if(floors_${folder} STREQUAL "-")
+    list(APPEND faults "${source}: ${folder}/ holds no C++")
+    continue()
+  endif()
+  get_filename_component(sourceDir "${source}" DIRECTORY)
+  file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include(_next)?[ \t]*[\"<]")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include(_next)?[ \t]*([\"<][^\">]*[\">]).*" "\\2" written "${line}")
+    string(REGEX REPLACE "^.(.*).$" "\\1" header "${written}")
+    if(header MATCHES "\\.\\.")
+      list(APPEND faults "${source}: ${written} climbs out of its folder")
+      continue()
+    endif()
+    # A quoted header of the tree, found as the compiler finds it: beside the source, from the
+    # top of the tree, or (the tests' own headers, "support/...") from tests/.
+    set(path "")
+    if(written MATCHES "^\"")
+      string(REGEX REPLACE "/.*" "" top "${header}")
+      if(NOT header MATCHES "/" OR EXISTS ${ROOT}/${sourceDir}/${header})
+        set(path "${sourceDir}/${header}")
+      elseif(header MATCHES "/" AND (top IN_LIST topFolders OR IS_DIRECTORY ${ROOT}/${top}))
+        set(path "${header}")
+      elseif(header MATCHES "/" AND (top IN_LIST testFolders OR IS_DIRECTORY ${ROOT}/tests/${top}))
+        set(path "tests/${header}")
+      endif()
+    endif()
+    if(path)
+      rowOf(${path} floor)
+      if(NOT floor)
+        get_filename_component(dir "${path}" DIRECTORY)
+        list(APPEND faults "${source}: ${written} is in ${dir}/, which has no row")
+      elseif(NOT floor STREQUAL folder AND NOT floor IN_LIST floors_${folder})
+        list(APPEND faults "${source}: ${written} is in ${floor}/, not below ${folder}/, which may use ${text_${folder}}")
+      endif()
+      continue()
+    endif()
+    libraryOf("${header}" library)
+    if(library STREQUAL "standard")
+      if(folder IN_LIST logic AND NOT header IN_LIST standardHeaders)
+        list(APPEND faults "${source}: ${written} is no standard C++ header the logic uses, and ${folder}/ knows no platform")
+      endif()
+    elseif(NOT library)
+      list(APPEND faults "${source}: ${written} is of a library no row of cmake/layers.cmake names")
+    elseif(NOT library IN_LIST used_${folder})
+      list(APPEND faults "${source}: ${written} is ${library}, which ${folder}/ may not use (only ${where_${library}})")
+    endif()
   endforeach()
 endforeach()
 

@@ -10,6 +10,7 @@
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_options.h"
 #include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 #ifndef ZORV_VERSION
 #define ZORV_VERSION "unknown"
@@ -17,7 +18,9 @@
 
 namespace zorv::sdl {
 
-int runInWindow(const VariantProfile& profile, std::span<const std::string> arguments) {
+int runInWindow(std::string_view buildName, std::span<const std::string> arguments) {
+  const VariantProfile* named = profileNamed(buildName);
+  const VariantProfile& profile = named ? *named : colourProfile;
   const std::string name(profile.buildName);
   const WindowCommand command = parseWindowCommand(arguments);
   switch (command.action) {

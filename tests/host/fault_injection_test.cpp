@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "editor/file_commands.h"
 #include "editor/program.h"
 #include "host/files/posix_file_system.h"
 #include "injected_calls.h"
@@ -437,6 +438,29 @@ TEST_F(FaultInjectionTest, SaveAndReadAgreeOnANameInAnotherCase) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"CUBE.SHP", "OUT.SHP"})) << "no second file beside CUBE.SHP";
   EXPECT_EQ(contents("CUBE.SHP").substr(0, 5), " 2 \r\n");
   EXPECT_EQ(contents("OUT.SHP"), contents("CUBE.SHP")) << "the figure read back is the one saved";
+}
+
+TEST_F(FaultInjectionTest, WriteCommandPutsTheWorkedExampleOnDisk) {
+  PosixFileSystem files(dir.string());
+  test::TestHost host;
+  Console console(ScreenMode::colourGraphics, host, files);
+  console.screen.enterGraphicsScreen(1);
+  DrawingState state;
+  initDrawingState(state);
+  state.nextSlot = Single(3);
+  state.points[2] = {Single(1), Single(10), Single(-20), Single(30)};
+  host.keys("Y").keys("c:shape1\r");
+  writeShape(console, state, colourProfile);
+  std::string expected(" 3 \r\n 0  0  0  0 \r\n 1  10 -20  30 \r\n 0  0  0  0 \r\n\x1a");
+  expected.resize(128, '\0');
+  EXPECT_EQ(contents("shape1"), expected);
+
+  host.keys("Y").keys("SHAPE1\r");
+  DrawingState loaded;
+  initDrawingState(loaded);
+  readShape(console, loaded, highResolutionProfile);
+  EXPECT_EQ(loaded.points[2].x, Single(20));
+  EXPECT_EQ(console.screen.mode(), ScreenMode::colourGraphics);
 }
 
 std::string rescueName(int number) {

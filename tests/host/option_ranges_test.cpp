@@ -51,7 +51,7 @@ TEST(WindowOptionRanges, ScaleFromOneToTen) {
       arguments.insert(arguments.begin(), {"--dir", missingFolder});
       SCOPED_TRACE(name + " " + c.arguments.back());
       ::testing::internal::CaptureStderr();
-      const int status = sdl::runInWindow(*profile, arguments);
+      const int status = sdl::runInWindow(profile->buildName, arguments);
       const std::string err = ::testing::internal::GetCapturedStderr();
       EXPECT_EQ(status, c.exitStatus);
       EXPECT_EQ(firstLineOf(err), c.firstLine);

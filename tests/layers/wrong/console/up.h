@@ -1,1 +1,1 @@
-#include "editor/program.h"
+#include "editor/program.h"  // refused

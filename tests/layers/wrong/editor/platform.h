@@ -1,1 +1,2 @@
-#include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_host.h"  // refused
+#include <fstream>  // refused

@@ -1,1 +1,2 @@
-#include "shapefile/shape_file.h"
+#include "shapefile/shape_file.h"  // refused
+#include "extras/stray.h"  // refused

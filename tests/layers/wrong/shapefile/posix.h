@@ -1,2 +1,2 @@
-#include <unistd.h>
+#include <unistd.h>  // refused
 #include <cstdint>

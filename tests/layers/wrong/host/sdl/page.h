@@ -1,1 +1,2 @@
-#include "host/web/key_map.h"
+#include "host/web/key_map.h"  // refused
+#include <emscripten.h>  // refused

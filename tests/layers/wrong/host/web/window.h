@@ -1,1 +1,2 @@
-#include "host/sdl/key_map.h"
+#include "host/sdl/key_map.h"  // refused
+#include <SDL2/SDL.h>  // refused

@@ -1,1 +1,1 @@
-#include "host/script/script_host.h"
+#include "host/script/script_host.h"  // refused

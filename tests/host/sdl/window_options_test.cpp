@@ -1,5 +1,4 @@
 // The window programs' command line, screenshot names and window titles.
-#ifdef ZORV_TEST_SDL
 
 #include <gtest/gtest.h>
 
@@ -146,5 +145,3 @@ TEST(WindowTitle, CapsLockHintAndNoticesForAFewSeconds) {
 
 }  // namespace
 }  // namespace zorv::sdl
-
-#endif

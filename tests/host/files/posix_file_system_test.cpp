@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "editor/file_commands.h"
 #include "support/file_checks.h"
-#include "support/test_host.h"
 
 namespace zorv {
 namespace {
@@ -389,29 +387,6 @@ TEST_F(PosixFileSystemTest, FullDiskLeavesTheOldFileIntact) {
   EXPECT_EQ(WEXITSTATUS(status), ErrorCode::diskFull);
   EXPECT_EQ(contents("OLD.SHP"), bytesOf("old"));
   EXPECT_EQ(entries(), std::vector<std::string>{"OLD.SHP"});
-}
-
-TEST_F(PosixFileSystemTest, WriteCommandPutsTheWorkedExampleOnDisk) {
-  PosixFileSystem files(dir.string());
-  test::TestHost host;
-  Console console(ScreenMode::colourGraphics, host, files);
-  console.screen.enterGraphicsScreen(1);
-  DrawingState state;
-  initDrawingState(state);
-  state.nextSlot = Single(3);
-  state.points[2] = {Single(1), Single(10), Single(-20), Single(30)};
-  host.keys("Y").keys("c:shape1\r");
-  writeShape(console, state, colourProfile);
-  Bytes expected = bytesOf(" 3 \r\n 0  0  0  0 \r\n 1  10 -20  30 \r\n 0  0  0  0 \r\n\x1a");
-  expected.resize(128, 0);
-  EXPECT_EQ(contents("shape1"), expected);
-
-  host.keys("Y").keys("SHAPE1\r");
-  DrawingState loaded;
-  initDrawingState(loaded);
-  readShape(console, loaded, highResolutionProfile);
-  EXPECT_EQ(loaded.points[2].x, Single(20));
-  EXPECT_EQ(console.screen.mode(), ScreenMode::colourGraphics);
 }
 
 // putFile, the one way the programs put a file at a path: what it replaces and what it never

@@ -1,5 +1,4 @@
 // What each key press in the window becomes for the program.
-#ifdef ZORV_TEST_SDL
 
 #include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
@@ -318,5 +317,3 @@ TEST(SdlKeyMap, TextBecomesCodePage437) {
 
 }  // namespace
 }  // namespace zorv::sdl
-
-#endif

@@ -1,5 +1,4 @@
 // Where the virtual screen lands in the window.
-#ifdef ZORV_TEST_SDL
 
 #include <gtest/gtest.h>
 
@@ -334,5 +333,3 @@ TEST(SdlDrawing, ChosenFromTheMachinesFacts) {
 
 }  // namespace
 }  // namespace zorv::sdl
-
-#endif

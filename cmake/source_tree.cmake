@@ -1,0 +1,41 @@
+# zorv_cpp_files(ROOT SKIP OUT): the C++ files of the source tree at ROOT, relative to it: every
+# *.h and *.cpp, and the headers without an ending in host/web/compat (standard headers the page's
+# C++ library lacks). Dot folders, build/, run/ (where run.sh runs the programs), npm's
+# node_modules and the build tree SKIP (when it lies inside ROOT) are no part of it. Called by a
+# project, every folder is globbed with CONFIGURE_DEPENDS, so that a new file or folder anywhere
+# configures the build again.
+
+function(zorv_cpp_files root skip out)
+  if(CMAKE_SCRIPT_MODE_FILE)
+    set(watch "")
+  else()
+    set(watch CONFIGURE_DEPENDS)
+  endif()
+  set(files "")
+  set(folders ".")
+  while(folders)
+    list(POP_FRONT folders folder)
+    if(folder STREQUAL ".")
+      set(prefix "")
+    else()
+      set(prefix "${folder}/")
+    endif()
+    file(GLOB entries ${watch} LIST_DIRECTORIES true RELATIVE ${root} ${root}/${prefix}*)
+    list(SORT entries)
+    foreach(entry ${entries})
+      get_filename_component(name "${entry}" NAME)
+      if(IS_DIRECTORY ${root}/${entry})
+        if(name MATCHES "^\\." OR name STREQUAL "node_modules" OR (folder STREQUAL "." AND name MATCHES "^(build|run)$"))
+          continue()
+        endif()
+        if(skip AND "${root}/${entry}" STREQUAL "${skip}")
+          continue()
+        endif()
+        list(APPEND folders ${entry})
+      elseif(name MATCHES "\\.(h|cpp)$" OR (folder STREQUAL "host/web/compat" AND NOT name MATCHES "\\."))
+        list(APPEND files ${entry})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,1 @@
+// refused: docs/ holds no C++

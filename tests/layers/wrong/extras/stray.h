@@ -1,0 +1,1 @@
+// refused: extras/ has no row

@@ -1,0 +1,1 @@
+// refused: host/audio/ has no row

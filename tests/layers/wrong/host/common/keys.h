@@ -1,0 +1,1 @@
+#include "support/pc_keyboard.h"  // refused

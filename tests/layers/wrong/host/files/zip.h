@@ -1,0 +1,2 @@
+#include <zlib.h>  // refused
+#include <fcntl.h>

@@ -1,0 +1,4 @@
+#include <gif_lib.h>  // refused
+#include <png.h>  // refused
+#include <emscripten.h>  // refused
+#include <unistd.h>

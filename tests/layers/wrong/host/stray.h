@@ -1,0 +1,1 @@
+// refused: host/ has no row

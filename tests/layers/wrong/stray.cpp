@@ -1,0 +1,1 @@
+// refused: ./ has no row

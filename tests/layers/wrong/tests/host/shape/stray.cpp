@@ -1,0 +1,1 @@
+// refused: tests/host/shape/ has no row
