@@ -194,10 +194,10 @@ std::string checkPicture(const ScreenImage& image, PixelBlock block) {
 
 PixelBlock monitorBlock(int screenWidth) { return screenWidth > 320 ? PixelBlock{5, 12} : PixelBlock{5, 6}; }
 
-std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file) {
+std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file, PngColours colours) {
   if (std::string problem = checkPicture(image, block); !problem.empty()) return problem;
   Palette palette;
-  const Palette* indexed = paletteOf(image, palette) ? &palette : nullptr;
+  const Palette* indexed = colours == PngColours::fewest && paletteOf(image, palette) ? &palette : nullptr;
   std::vector<png_byte> row(rowBytes(image, block, indexed));
   PngFailure failure;
   PngOutput output{&file, &failure};
@@ -208,7 +208,8 @@ std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file
 
 namespace {
 
-std::string putPng(const ScreenImage& image, PixelBlock block, const std::string& path, ExistingFile existing) {
+std::string putPng(const ScreenImage& image, PixelBlock block, const std::string& path, ExistingFile existing,
+                   PngColours colours) {
   // Nothing is created for a picture that cannot be written.
   if (std::string problem = checkPicture(image, block); !problem.empty()) return problem;
   struct EncodingFailed {
@@ -217,7 +218,7 @@ std::string putPng(const ScreenImage& image, PixelBlock block, const std::string
   bool placed = false;
   try {
     placed = putFile(path, existing, [&](WholeFile& file) {
-      if (std::string problem = writePng(image, block, file); !problem.empty()) throw EncodingFailed{problem};
+      if (std::string problem = writePng(image, block, file, colours); !problem.empty()) throw EncodingFailed{problem};
     });
   } catch (const FileWriteFailure& failure) {
     return "cannot write " + path + ": " + failure.text();
@@ -228,12 +229,12 @@ std::string putPng(const ScreenImage& image, PixelBlock block, const std::string
 
 }  // namespace
 
-std::string writePng(const ScreenImage& image, PixelBlock block, const std::string& path) {
-  return putPng(image, block, path, ExistingFile::replace);
+std::string writePng(const ScreenImage& image, PixelBlock block, const std::string& path, PngColours colours) {
+  return putPng(image, block, path, ExistingFile::replace, colours);
 }
 
 std::string writeNewPng(const ScreenImage& image, PixelBlock block, const std::string& path) {
-  return putPng(image, block, path, ExistingFile::keep);
+  return putPng(image, block, path, ExistingFile::keep, PngColours::fewest);
 }
 
 }  // namespace zorv::image

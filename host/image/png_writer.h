@@ -24,13 +24,19 @@ struct PixelBlock {
 // 5x6 for a screen 320 pixels wide, 5x12 for one 640 wide.
 PixelBlock monitorBlock(int screenWidth);
 
+// fewest: the palette of the fewest bits (RGB beyond 256 colours). rgb: 24-bit RGB whatever the
+// colours, as the pictures were written before their palettes: the benchmark's baseline.
+enum class PngColours { fewest, rgb };
+
 // Writes the image into the file with each pixel as a block of whole picture pixels. Empty on
 // success, otherwise what went wrong; a failure of the file itself is thrown on as it came.
-std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file);
+std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file,
+                     PngColours colours = PngColours::fewest);
 
 // The same as a file at path, put on disk whole (an ordinary file there is replaced). Empty on
 // success, otherwise "cannot write PATH: " and what went wrong.
-std::string writePng(const ScreenImage& image, PixelBlock block, const std::string& path);
+std::string writePng(const ScreenImage& image, PixelBlock block, const std::string& path,
+                     PngColours colours = PngColours::fewest);
 // The same under a name that nothing holds: NameTaken when anything stands under it, before or
 // while it is written.
 std::string writeNewPng(const ScreenImage& image, PixelBlock block, const std::string& path);

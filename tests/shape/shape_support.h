@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/shape/shape_bytes.h"
+#include "support/gif_animation.h"
 #include "support/png_picture.h"
 
 namespace zorv::shape::test {
@@ -36,16 +37,9 @@ private:
 
 PointSlot slot(float code, float x, float y, float z);
 
-// A GIF as a viewer shows it: each frame drawn over the one before.
-struct Animation {
-  std::vector<zorv::test::Picture> frames;
-  std::vector<int> delays;  // hundredths of a second
-  int loops = -1;           // the loop extension's count (0: for ever); -1: none
-};
-// No frames when the file cannot be read as a GIF.
-Animation readGif(const std::filesystem::path& path);
-
+using zorv::test::Animation;
 using zorv::test::Picture;
+using zorv::test::readGif;
 using zorv::test::readPng;
 
 }  // namespace zorv::shape::test
