@@ -360,7 +360,7 @@ void obj(const Arguments& a) {
       badInput("--out " + out + ": the OBJ cannot name a material library whose name holds a control character");
   InputFile input = shapeInput(a);
   checkOutput(out, "--out", input);
-  checkOutput(mtlPath, "the material library of --out", input);
+  checkOutput(mtlPath, "--out " + out + ": its material library", input);
   const ObjFiles files = figureToObj(figureOf(input, a.file), baseName(a.file), baseName(mtlPath), look);
   writeOutputFiles({{mtlPath, files.mtl}, {out, files.obj}});
 }

@@ -194,9 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"ObjOverItsInputThroughAHardLink",
                 {"obj", "@/hard", "--out", "@/CUBE.SHP"},
                 "--out @/CUBE.SHP is the input file @/hard: it would be written over"},
-        BadCall{"MaterialLibraryOverTheInput",
-                {"obj", "@/fig.mtl", "--out", "@/fig.obj"},
-                "the material library of --out @/fig.mtl is the input file @/fig.mtl: it would be written over"},
+        BadCall{
+            "MaterialLibraryOverTheInput",
+            {"obj", "@/fig.mtl", "--out", "@/fig.obj"},
+            "--out @/fig.obj: its material library @/fig.mtl is the input file @/fig.mtl: it would be written over"},
         BadCall{"FromObjOverItsInput",
                 {"from-obj", "@/m.obj", "--out", "@/./m.obj"},
                 "--out @/./m.obj is the input file @/m.obj: it would be written over"},
