@@ -7,7 +7,9 @@
 # - PNG encoding alone (zorv_bench): the palette PNG beside the same picture as 24-bit RGB the
 #   way it was written before, on a busy screen of each build and the text screen (F12).
 # - from-obj on models at the 64 MiB limit: peak memory (/usr/bin/time) beside the same command
-#   on a small model; goal: under 64 MB each.
+#   on a small model; goal: under 64 MB each. The models: p elements of 1000 references, one l
+#   of 33 million, 16 million "p 1", nothing but vertices (8 million, the most a file holds),
+#   and 2.5 million distinct vertices with one l over them (the most positions and edges).
 #
 # usage: scripts/measure_shape.sh [BIN_DIR] [RUNS]   (defaults: build/release, 10)
 # Needs: python3, /usr/bin/time (Debian's time).
@@ -33,15 +35,16 @@ DEVNULL = os.open(os.devnull, os.O_WRONLY)
 
 
 def timed(command):
+    """Wall time and the processor time the command took (user and system), in ms."""
     # posix_spawn: the least a start can cost from here.
     actions = [(os.POSIX_SPAWN_DUP2, DEVNULL, 1)]
     start = time.perf_counter()
     pid = os.posix_spawn(command[0], command, os.environ, file_actions=actions)
-    _, status = os.waitpid(pid, 0)
+    _, status, usage = os.wait4(pid, 0)
     elapsed = (time.perf_counter() - start) * 1000
     if status != 0:
         sys.exit(f"failed: {' '.join(command)}")
-    return elapsed
+    return elapsed, (usage.ru_utime + usage.ru_stime) * 1000
 
 
 def peak_mb(command):
@@ -63,7 +66,8 @@ with tempfile.TemporaryDirectory(prefix="zorv-measure-") as work:
     subprocess.run([shape, "from-obj", model, "--out", figure], check=True)
     print(subprocess.run([shape, "info", figure], check=True, capture_output=True, text=True).stdout.splitlines()[1])
 
-    print(f"\nrender, whole command (ms: min median max of {runs}), beside svg of the same view")
+    print(f"\nrender, whole command (ms: min median max of {runs}), beside svg of the same view;"
+          "\n  wall time, then processor time (which a busy machine stretches less)")
     out, svg = os.path.join(work, "out.png"), os.path.join(work, "out.svg")
     for build in ("ZORV", "ZORVH"):
         for extra in ([], ["--square-pixels"]):
@@ -72,10 +76,12 @@ with tempfile.TemporaryDirectory(prefix="zorv-measure-") as work:
             for _ in range(runs):
                 png_times.append(timed([shape, "render"] + view[:1] + ["--png", out] + view[1:]))
                 svg_times.append(timed([shape, "svg"] + view[:1] + ["--out", svg] + view[1:]))
-            ratio = statistics.median(p / s for p, s in zip(png_times, svg_times))
             name = "square pixels" if extra else "monitor shape"
-            print(f"  {build:5} {name:13}  render {spread(png_times)}   svg {spread(svg_times)}   "
-                  f"ratio {ratio:4.2f}   {os.path.getsize(out):6d} bytes", flush=True)
+            for which, label in ((0, "wall"), (1, "cpu ")):
+                png, svgs = [t[which] for t in png_times], [t[which] for t in svg_times]
+                ratio = statistics.median(p / s for p, s in zip(png, svgs))
+                print(f"  {build:5} {name:13} {label} render {spread(png)}   svg {spread(svgs)}   "
+                      f"ratio {ratio:4.2f}   {os.path.getsize(out):6d} bytes", flush=True)
 
     if os.path.exists(bench):
         print("\nPNG encoding alone (ms: min median max), palette beside 24-bit RGB as before")
@@ -104,12 +110,24 @@ with tempfile.TemporaryDirectory(prefix="zorv-measure-") as work:
             f.write(tail)
         return path
 
+    def over_distinct(name, count):
+        """count distinct vertices, then one l through them in turn up to the limit."""
+        path = os.path.join(work, name)
+        with open(path, "w") as f:
+            size = f.write("".join(f"v {i} 0 0\n" for i in range(count))) + f.write("l")
+            refs = " " + " ".join(str(i + 1) for i in range(count))
+            while size + len(refs) < limit:
+                size += f.write(refs)
+            f.write("\n")
+        return path
+
     vertices = "".join(f"v {i} {i % 17} 0\n" for i in range(1000))
     models = [
         ("p references", fill("p_refs.obj", vertices, "p " + " ".join(str(i + 1) for i in range(1000)) + "\n")),
         ("one l of 33 million", fill("long_l.obj", "v 0 0 0\nv 1 0 0\nl", " 1 2", "\n")),
         ("16 million p 1", fill("p_lines.obj", "v 0 0 0\n", "p 1\n")),
         ("vertices only", fill("vertices.obj", "", "v 0 0 0\n")),
+        ("2.5M vertices, one l", over_distinct("distinct.obj", 2_500_000)),
     ]
     small, _, _ = peak_mb([shape, "from-obj", model, "--out", os.path.join(work, "S.SHP")])
     print(f"  {'the spiral (small)':22} {small:6.1f}")
