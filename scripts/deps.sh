@@ -5,8 +5,8 @@
 zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev python3)
 zorv_window_test_packages=(xvfb xdotool imagemagick x11-utils)
 zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev debootstrap)
-# The tools that read zorv-shape's models (tests/shape/readers): about 50 s to install, most of it
-# Blender's.
+# The tools that read zorv-shape's models (tests/shape/readers): some 200 packages and 250 MB to
+# fetch beyond the others (Blender 54 MB of it), a minute or two of the test command.
 zorv_shape_reader_packages=(blender meshlab assimp-utils python3-ezdxf librecad xvfb)
 # The web page: emscripten (its JavaScript optimizer needs acorn) and, for its tests, Chromium and
 # the certificates npm checks the registry against.
