@@ -36,6 +36,38 @@ Single toSingle(double v) {
   return s ? *s : Single();
 }
 
+// Where a model's positions go in the figure: with a fit, centred on their box and scaled so
+// that its longest side is fit units; then the model's y and z negated.
+class Placement {
+public:
+  template <typename PositionAt>
+  Placement(std::optional<double> fit, std::size_t count, PositionAt positionAt) : fitted_(fit.has_value()) {
+    if (!fit || count == 0) return;
+    Position low = positionAt(0), high = low;
+    for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t a = 0; a < 3; ++a) {
+        low[a] = std::min(low[a], positionAt(i)[a]);
+        high[a] = std::max(high[a], positionAt(i)[a]);
+      }
+    double extent = 0;
+    for (std::size_t a = 0; a < 3; ++a) {
+      centre_[a] = low[a] / 2 + high[a] / 2;
+      extent = std::max(extent, high[a] - low[a]);
+    }
+    if (extent > 0 && std::isfinite(extent)) scale_ = *fit / extent;
+  }
+  PointSlot slot(Single code, const Position& v) const {
+    double c[3];
+    for (std::size_t a = 0; a < 3; ++a) c[a] = fitted_ ? (v[a] - centre_[a]) * scale_ : v[a];
+    return {code, toSingle(c[0]), toSingle(-c[1]), toSingle(-c[2])};
+  }
+
+private:
+  bool fitted_;
+  Position centre_{0, 0, 0};
+  double scale_ = 1;
+};
+
 std::uint64_t mix(std::uint64_t h) {
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdULL;
@@ -251,29 +283,10 @@ public:
 
   Figure figure(std::optional<double> fit) const {
     const auto list = entries();
-    Position centre{0, 0, 0};
-    double scale = 1;
-    if (fit && !list.empty()) {
-      Position low = positions_[list[0].first], high = low;
-      for (const auto& [p, code] : list)
-        for (std::size_t a = 0; a < 3; ++a) {
-          low[a] = std::min(low[a], positions_[p][a]);
-          high[a] = std::max(high[a], positions_[p][a]);
-        }
-      double extent = 0;
-      for (std::size_t a = 0; a < 3; ++a) {
-        centre[a] = low[a] / 2 + high[a] / 2;
-        extent = std::max(extent, high[a] - low[a]);
-      }
-      if (extent > 0 && std::isfinite(extent)) scale = *fit / extent;
-    }
+    const Placement placement(fit, list.size(),
+                              [&](std::size_t i) -> const Position& { return positions_[list[i].first]; });
     Figure figure;
-    for (const auto& [p, code] : list) {
-      const Position& v = positions_[p];
-      double c[3];
-      for (std::size_t a = 0; a < 3; ++a) c[a] = fit ? (v[a] - centre[a]) * scale : v[a];
-      figure.entries.push_back({code, toSingle(c[0]), toSingle(-c[1]), toSingle(-c[2])});
-    }
+    for (const auto& [p, code] : list) figure.entries.push_back(placement.slot(code, positions_[p]));
     return figure;
   }
 
@@ -410,28 +423,10 @@ public:
     if (firstFromCentre && (centre_ != n || firstFrom_ != n)) return std::nullopt;
     for (std::size_t p : points_)
       if (p >= n || codes_[p]) return std::nullopt;
-    Position centre{0, 0, 0};
-    double scale = 1;
-    if (fit && n > 0) {
-      Position low = positions_[0], high = low;
-      for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t a = 0; a < 3; ++a) {
-          low[a] = std::min(low[a], positions_[i][a]);
-          high[a] = std::max(high[a], positions_[i][a]);
-        }
-      double extent = 0;
-      for (std::size_t a = 0; a < 3; ++a) {
-        centre[a] = low[a] / 2 + high[a] / 2;
-        extent = std::max(extent, high[a] - low[a]);
-      }
-      if (extent > 0 && std::isfinite(extent)) scale = *fit / extent;
-    }
+    const Placement placement(fit, n, [&](std::size_t i) -> const Position& { return positions_[i]; });
     Figure figure;
-    for (std::size_t i = 0; i < n; ++i) {
-      double c[3];
-      for (std::size_t a = 0; a < 3; ++a) c[a] = fit ? (positions_[i][a] - centre[a]) * scale : positions_[i][a];
-      figure.entries.push_back({codes_[i].value_or(Single()), toSingle(c[0]), toSingle(-c[1]), toSingle(-c[2])});
-    }
+    for (std::size_t i = 0; i < n; ++i)
+      figure.entries.push_back(placement.slot(codes_[i].value_or(Single()), positions_[i]));
     if (spare_) {
       const std::optional<Single> code = singleOf(spare_->code), x = singleOf(spare_->x), y = singleOf(spare_->y),
                                   z = singleOf(spare_->z);
