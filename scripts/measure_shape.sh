@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures zorv-shape beside baselines in the same run. A measurement, not a test.
 # - render: the whole command on a full figure (499 entries), six turns at distance 3000, both
-#   builds, at the monitor's shape and with square pixels; beside it, interleaved, svg of the
+#   builds, at the monitor's shape and with square pixels, and on a dense one (499 lines in three
+#   colours over the whole screen, at the monitor's shape); beside it, interleaved, svg of the
 #   same view (the same start, reading, turns and redraw: only the output differs). Goal at the
 #   monitor's shape: a median of at most 15 ms (ZORV) and 25 ms (ZORVH).
 # - PNG encoding alone (zorv_bench): the palette PNG beside the same picture as 24-bit RGB the
@@ -66,22 +67,33 @@ with tempfile.TemporaryDirectory(prefix="zorv-measure-") as work:
     subprocess.run([shape, "from-obj", model, "--out", figure], check=True)
     print(subprocess.run([shape, "info", figure], check=True, capture_output=True, text=True).stdout.splitlines()[1])
 
+    # 499 lines in the three colours across the whole screen, as measure_idle.sh draws them: the
+    # densest picture, the PNG's hardest.
+    dense = os.path.join(work, "DENSE.SHP")
+    rows = [" 500 "] + [f" {1 + i % 3} {round(140 * math.cos(i * 2.39996))} "
+                        f"{round(90 * math.sin(i * 2.39996 * 1.3))} {(i % 9) * 10 - 40} " for i in range(1, 500)]
+    data = ("\r\n".join(rows + [" 0  0  0  0 "]) + "\r\n").encode() + b"\x1a"
+    with open(dense, "wb") as f:
+        f.write(data + b"\x1a" * ((-len(data)) % 128))
+
     print(f"\nrender, whole command (ms: min median max of {runs}), beside svg of the same view;"
           "\n  wall time, then processor time (which a busy machine stretches less)")
     out, svg = os.path.join(work, "out.png"), os.path.join(work, "out.svg")
-    for build in ("ZORV", "ZORVH"):
-        for extra in ([], ["--square-pixels"]):
-            view = [figure, "--build", build, "--turn", "xyzxyz", "--distance", "3000"] + extra
-            png_times, svg_times = [], []
-            for _ in range(runs):
-                png_times.append(timed([shape, "render"] + view[:1] + ["--png", out] + view[1:]))
-                svg_times.append(timed([shape, "svg"] + view[:1] + ["--out", svg] + view[1:]))
-            name = "square pixels" if extra else "monitor shape"
-            for which, label in ((0, "wall"), (1, "cpu ")):
-                png, svgs = [t[which] for t in png_times], [t[which] for t in svg_times]
-                ratio = statistics.median(p / s for p, s in zip(png, svgs))
-                print(f"  {build:5} {name:13} {label} render {spread(png)}   svg {spread(svgs)}   "
-                      f"ratio {ratio:4.2f}   {os.path.getsize(out):6d} bytes", flush=True)
+    turned = ["--turn", "xyzxyz", "--distance", "3000"]
+    cases = [(build, name, [shown, "--build", build] + view) for build in ("ZORV", "ZORVH")
+             for name, shown, view in (("monitor shape", figure, turned),
+                                       ("square pixels", figure, turned + ["--square-pixels"]),
+                                       ("dense figure", dense, []))]
+    for build, name, view in cases:
+        png_times, svg_times = [], []
+        for _ in range(runs):
+            png_times.append(timed([shape, "render"] + view[:1] + ["--png", out] + view[1:]))
+            svg_times.append(timed([shape, "svg"] + view[:1] + ["--out", svg] + view[1:]))
+        for which, label in ((0, "wall"), (1, "cpu ")):
+            png, svgs = [t[which] for t in png_times], [t[which] for t in svg_times]
+            ratio = statistics.median(p / s for p, s in zip(png, svgs))
+            print(f"  {build:5} {name:13} {label} render {spread(png)}   svg {spread(svgs)}   "
+                  f"ratio {ratio:4.2f}   {os.path.getsize(out):6d} bytes", flush=True)
 
     if os.path.exists(bench):
         print("\nPNG encoding alone (ms: min median max), palette beside 24-bit RGB as before")

@@ -150,8 +150,10 @@ bool writeRows(PngOutput& output, const ScreenImage& image, PixelBlock block, co
   png_set_write_fn(png, &output, onPngWrite, onPngFlush);
   // Deflate finds a row's copy above it only through a long search past the background's runs:
   // on a screen of a few lines it costs a few milliseconds and makes the file a fifth smaller,
-  // on a busy one three times the default's time.
-  if (palette && palette->drawn <= sparseScreen) png_set_compression_level(png, 8);
+  // on a busy one three times the default's time. There even the default's search is most of
+  // the encoding: the shortest search that still looks past a match takes a third less time
+  // for a file a few to thirty percent larger.
+  if (palette) png_set_compression_level(png, palette->drawn <= sparseScreen ? 8 : 4);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * block.wide),
                static_cast<png_uint_32>(image.height * block.tall), palette ? palette->bits : 8,
                palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
