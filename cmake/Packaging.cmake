@@ -4,6 +4,7 @@
 include(GNUInstallDirs)
 
 set(ZORV_PACKAGE_CONTACT "ZORV project <zorv@example.org>" CACHE STRING "Maintainer of the Debian package")
+set(ZORV_HOMEPAGE "https://zorv.example.org" CACHE STRING "The project's web site, where the screenshots lie")
 set(ZORV_PACKAGING_SOURCE ${CMAKE_SOURCE_DIR}/packaging)
 set(ZORV_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${ZORV_PACKAGING_OUT})
@@ -34,6 +35,12 @@ function(zorv_install_program target)
     return()
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The compilers' names and versions (.comment) are of no use in an installed program, and
+  # strip keeps them: taken out as Debian's own packages do.
+  if(CMAKE_OBJCOPY)
+    add_custom_command(TARGET ${target} POST_BUILD COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                                                           $<TARGET_FILE:${target}>)
+  endif()
   set(man_dir ${CMAKE_INSTALL_MANDIR}/man1)
   if(arg_MANUAL)
     file(CREATE_LINK ${arg_MANUAL}.1.gz ${ZORV_PACKAGING_OUT}/${target}.1.gz SYMBOLIC)
@@ -55,6 +62,16 @@ zorv_install_program(ZORVH MANUAL ZORV)
 if(TARGET ZORV)
   install(FILES ${ZORV_PACKAGING_SOURCE}/zorv.desktop ${ZORV_PACKAGING_SOURCE}/zorvh.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # Shape files as a type of their own, so that a file manager offers both programs for them.
+  install(FILES ${ZORV_PACKAGING_SOURCE}/zorv-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+          RENAME zorv.xml)
+  # The software centre's entry, its releases those of CHANGELOG.md.
+  include(${CMAKE_SOURCE_DIR}/cmake/metainfo_releases.cmake)
+  zorv_metainfo_releases(${CMAKE_SOURCE_DIR}/CHANGELOG.md ZORV_METAINFO_RELEASES)
+  string(REGEX REPLACE "^.*<([^>]+)>.*$" "\\1" ZORV_UPDATE_CONTACT "${ZORV_PACKAGE_CONTACT}")
+  configure_file(${ZORV_PACKAGING_SOURCE}/zorv.metainfo.xml.in ${ZORV_PACKAGING_OUT}/org.example.zorv.metainfo.xml
+                 @ONLY)
+  install(FILES ${ZORV_PACKAGING_OUT}/org.example.zorv.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   set(icon_root ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
   install(FILES ${ZORV_PACKAGING_SOURCE}/zorv.svg DESTINATION ${icon_root}/scalable/apps)
   find_program(ZORV_RSVG_CONVERT rsvg-convert)

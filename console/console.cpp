@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <utility>
+
 namespace zorv {
 
 Console::Console(ScreenMode graphicsMode, Host& host_, FileSystem& files_)
@@ -7,7 +9,24 @@ Console::Console(ScreenMode graphicsMode, Host& host_, FileSystem& files_)
   screen.setBell([this] { host.tone(800, 120); });
 }
 
+namespace {
+
+// The next typed key, shown to the user as it is typed.
+std::string nextTyped(Console& console) {
+  console.host.beforeTypedKey(console.screen);
+  std::string key = std::move(console.typed.front());
+  console.typed.pop_front();
+  return key;
+}
+
+}  // namespace
+
+void typeForUser(Console& console, std::string_view text) {
+  for (char c : text) console.typed.emplace_back(1, c);
+}
+
 std::string pollKey(Console& console) {
+  if (!console.typed.empty()) return nextTyped(console);
   if (console.keys.empty()) console.host.pumpKeys(console.keys);
   std::string key = console.keys.take();
   if (key.empty()) console.host.pollFoundNothing(console.screen);
@@ -15,6 +34,7 @@ std::string pollKey(Console& console) {
 }
 
 std::string waitForKey(Console& console) {
+  if (!console.typed.empty()) return nextTyped(console);
   for (;;) {
     if (console.keys.empty()) console.host.pumpKeys(console.keys);
     std::string key = console.keys.take();

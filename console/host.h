@@ -44,6 +44,9 @@ public:
     (void)keys;
     (void)screen;
   }
+  // pollKey and waitForKey, before a key the program types for the user (console.h): show the
+  // screen as it stands, and give the eye a moment to follow the typing.
+  virtual void beforeTypedKey(const ScreenState& screen) { (void)screen; }
   // The bell and warningSound (console.h): a tone, behind any still playing.
   virtual void tone(int hertz, int milliseconds) = 0;
   // runProgram, once, when the run has ended: how, with the final screen (which the window and

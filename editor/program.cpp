@@ -38,11 +38,19 @@ private:
 // Carries out one state of the program flow and says which comes next. Only the start state
 // sets start values; every other transition keeps the whole drawing state.
 ProgramStep runState(const ProgramStep& current, Console& console, const VariantProfile& profile, DrawingState& state,
-                     RescuedFigure& rescued) {
+                     RescuedFigure& rescued, std::string_view& figureToOpen) {
   switch (current.state) {
     case ProgramState::start: initDrawingState(state); return {ProgramState::helpScreen};
     case ProgramState::helpScreen: showHelpScreen(console, profile); return {ProgramState::helpExit};
-    case ProgramState::helpExit: leaveHelpScreen(console.screen, profile); return {ProgramState::redraw};
+    case ProgramState::helpExit:
+      leaveHelpScreen(console.screen, profile);
+      if (!figureToOpen.empty()) {
+        typeForUser(console, "RY");
+        typeForUser(console, figureToOpen);
+        typeForUser(console, "\r");
+        figureToOpen = {};
+      }
+      return {ProgramState::redraw};
     case ProgramState::redraw: redrawScene(state, profile, console.screen); return {ProgramState::editLoop};
     case ProgramState::editLoop: return editLoop(console, profile, state);
     case ProgramState::rotation: turnPoints(state, current.plane); return {ProgramState::redraw};
@@ -74,12 +82,13 @@ RunResult stopWithRescue(Console& console, const VariantProfile& profile, const 
 
 }  // namespace
 
-RunResult runProgram(Console& console, const VariantProfile& profile, DrawingState& state) {
+RunResult runProgram(Console& console, const VariantProfile& profile, DrawingState& state,
+                     std::string_view figureToOpen) {
   RunResult result;
   RescuedFigure rescued;
   try {
     ProgramStep step{ProgramState::start};
-    for (;;) step = runState(step, console, profile, state, rescued);
+    for (;;) step = runState(step, console, profile, state, rescued, figureToOpen);
   } catch (const FatalError& error) {
     result = stopWithRescue(console, profile, rescued.of(state), fatalErrorResult(error),
                             [&] { writeFatalErrorMessage(console.screen, error); });

@@ -4,7 +4,7 @@
 
 zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev python3)
 zorv_window_test_packages=(xvfb xdotool imagemagick x11-utils)
-zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev debootstrap)
+zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev debootstrap appstream shared-mime-info libglib2.0-bin)
 # The tools that read zorv-shape's models (tests/shape/readers): some 200 packages and 250 MB to
 # fetch beyond the others (Blender 54 MB of it), a minute or two of the test command.
 zorv_shape_reader_packages=(blender meshlab assimp-utils python3-ezdxf librecad xvfb)

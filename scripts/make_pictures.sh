@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with zorv-replay from the key scripts beside them, at the old
 # monitor's shape (each screen pixel a block of 5x6 image pixels): docs/first_cube.png from
-# docs/first_cube.keys. Also the pictures shape_tests expects, one pixel per screen pixel:
+# docs/first_cube.keys (and docs/first_cube_hires.png for the software centre). Also the pictures
+# shape_tests expects, one pixel per screen pixel:
 # tests/shape/pictures/NAME.BUILD.png from NAME.BUILD.keys, run in a folder holding the figures.
 # Look at every picture it changes before checking it in.
 #
@@ -55,4 +56,5 @@ test_picture() {
 }
 
 picture first_cube ZORV
+picture first_cube_hires ZORVH
 for keys in tests/shape/pictures/*.keys; do test_picture "$keys"; done

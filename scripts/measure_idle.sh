@@ -25,7 +25,7 @@ starts="${3:-10}"
 shift $(( $# < 3 ? $# : 3 ))
 
 exec python3 - "$bin_dir" "$seconds" "$starts" "$@" <<'EOF'
-import ctypes, math, os, random, re, shutil, statistics, subprocess, sys, tempfile, time
+import math, os, random, re, shutil, statistics, subprocess, sys, tempfile, time
 
 bin_dir, seconds, starts = os.path.abspath(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
 asked_modes = [None if m == "-" else m for m in sys.argv[4:]]
@@ -33,77 +33,27 @@ SCREEN_W, SCREEN_H = 1280, 1024
 WIN_W, WIN_H = 960, 720  # the programs' default window, centred: no window manager runs
 WIN_X, WIN_Y = (SCREEN_W - WIN_W) // 2, (SCREEN_H - WIN_H) // 2
 
-# ---- Xlib through ctypes ----
+# ---- the display server ----
 
-class XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
-                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
-                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
-                ("obdata", ctypes.c_void_p), ("create_image", ctypes.c_void_p),
-                ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
+sys.path.insert(0, os.path.join(os.getcwd(), "tests", "window"))
+from xserver import XDisplay, Xvfb
 
-x11 = ctypes.CDLL("libX11.so.6")
-xtst = ctypes.CDLL("libXtst.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.POINTER(XImage)
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                          ctypes.c_ulong, ctypes.c_int]
-x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+server = Xvfb(SCREEN_W, SCREEN_H, "-br")
+env = server.env(os.environ)
+env.pop("ZORV_REPORT_STARTUP", None)
+display = XDisplay(server)
 
 
-class Display:
-    def __init__(self, name):
-        self.dpy = x11.XOpenDisplay(name.encode())
-        if not self.dpy:
-            raise SystemExit(f"cannot open display {name}")
-        self.root = x11.XDefaultRootWindow(self.dpy)
-
-    def grab(self, x, y, w, h):
-        """The screen's pixels there, as bytes (4 per pixel)."""
-        image = x11.XGetImage(self.dpy, self.root, x, y, w, h, ctypes.c_ulong(-1).value, 2)  # ZPixmap
-        if not image:
-            return b""
-        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * h)
-        image.contents.destroy_image(ctypes.cast(image, ctypes.c_void_p))
-        return data
-
-    def key(self, keysym):
-        code = x11.XKeysymToKeycode(self.dpy, keysym)
-        xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
-        xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
-        x11.XFlush(self.dpy)
+def grab(x, y, w, h):
+    """The screen's pixels there, as RGB bytes."""
+    grabbed = display.grab(display.root, (x, y, w, h))
+    return grabbed[2] if grabbed else b""
 
 
 def lit(data):
     # Any channel well above black (the bars and an unmapped root are black).
-    return any(b > 64 for b in data[::3])
+    return bool(data) and max(data) > 64
 
-# ---- the display server ----
-
-def free_display():
-    for n in range(99, 140):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return n
-    raise SystemExit("no free display number")
-
-n = free_display()
-xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-br", "-nolisten", "tcp"],
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-while not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-    time.sleep(0.02)
-env = dict(os.environ, DISPLAY=f":{n}")
-env.pop("WAYLAND_DISPLAY", None)
-env.pop("ZORV_REPORT_STARTUP", None)
-display = Display(f":{n}")
 
 # ---- the process ----
 
@@ -158,7 +108,7 @@ def first_frame(build, mode, workdir):
     proc = start(build, mode, workdir, report=True)
     outside = None
     while time.monotonic() - started < 10:
-        if lit(display.grab(WIN_X, WIN_Y + WIN_H // 2 - 20, WIN_W, 40)):
+        if lit(grab(WIN_X, WIN_Y + WIN_H // 2 - 20, WIN_W, 40)):
             outside = (time.monotonic() - started) * 1000
             break
         time.sleep(0.0005)
@@ -182,7 +132,7 @@ def find_window(proc, build):
 def status_row():
     # The bottom 30% of the window: the status row in every scaling mode, not the cursor's row.
     top = WIN_Y + WIN_H * 7 // 10
-    return display.grab(WIN_X, top, WIN_W, WIN_H - (top - WIN_Y))
+    return grab(WIN_X, top, WIN_W, WIN_H - (top - WIN_Y))
 
 
 def key_latencies(count, first=None):
@@ -284,7 +234,6 @@ try:
                   flush=True)
             print(f"{label}: peak memory {peak}, {threads} threads", flush=True)
 finally:
-    x11.XCloseDisplay(display.dpy)
-    xvfb.terminate()
-    xvfb.wait()
+    display.close()
+    server.stop()
 EOF

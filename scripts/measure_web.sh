@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web page and measures it in headless Chromium: the size of the page, its script and
-# its WebAssembly, the time to the first frame, and the idle CPU of the page:
+# Builds the web page and measures it in headless Chromium beside a baseline page in the same run
+# (tests/web/baseline.html: the same canvas, one pixel blinking at the same beat): the size of the
+# page, the time to the first frame, and the idle CPU on the help, drawing and file-name screens:
 # scripts/measure_web.sh [SECONDS] (5 s per screen when not named).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -50,7 +50,10 @@ void PacedHost::showAfterEmptyPoll(const ScreenState& screen) {
     if (!showFromHere(time)) return;  // the flush right after shows this frame
     showFrame(screen, text && blinkOn(time), time);
   }
-  waitUntil(nextWake(time, true));
+  // An event that needs nothing (a modifier going down, a key coming up) does not end the sleep:
+  // the pass would reach its flush just as the key behind it came (the letter after its Shift).
+  const Millis wake = nextWake(time, true);
+  do { waitUntil(wake); } while (pending_.empty() && !endRequested_ && !frameDue(now()) && now() < wake);
   if (!pending_.empty() || endRequested_) return;
   time = now();
   if (frameDue(time) && showFromHere(time)) showFrame(screen, text && blinkOn(time), time);
@@ -74,6 +77,19 @@ void PacedHost::waitForKey(const ScreenState& screen) {
     const Millis time = now();
     if (frameDue(time)) showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
     waitUntil(nextWake(time, textCursorBlinks(screen)));
+  }
+}
+
+void PacedHost::beforeTypedKey(const ScreenState& screen) {
+  takeEvents();
+  endIfRequested();
+  const Millis time = now();
+  frameForced_ = true;
+  showFrame(screen, screen.mode() == ScreenMode::textMode && blinkOn(time), time);
+  const Millis until = time + typingPauseMs;
+  while (now() < until) {
+    waitUntil(until);
+    endIfRequested();
   }
 }
 

@@ -24,11 +24,14 @@ public:
   // With nothing blinking only a key or an event wakes the host, and, lest a lost wake-up keep it
   // asleep for good, this time-out.
   static constexpr Millis restingWakeMs = 1000;
+  // Between the keys the program types for the user: slow enough to follow, quick to be done.
+  static constexpr Millis typingPauseMs = 60;
 
   void pumpKeys(KeyBuffer& keys) final;
   void pollFoundNothing(const ScreenState& screen) final;
   void beforeFlush(KeyBuffer& keys, const ScreenState& screen) final;
   void waitForKey(const ScreenState& screen) final;
+  void beforeTypedKey(const ScreenState& screen) final;
 
 protected:
   // ---- what the platform gives ----

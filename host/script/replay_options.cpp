@@ -7,6 +7,7 @@ namespace zorv::script {
 
 const std::string_view replayUsage =
     "usage: zorv-replay --build ZORV|ZORVH --keys FILE [--dir DIR] [--dump FILE] [--png FILE] [--scale N | --aspect]\n"
+    "       zorv-replay --help | --version\n"
     "  --build  which build runs: ZORV (colour) or ZORVH (high resolution)\n"
     "  --keys   the key script; - reads it from standard input\n"
     "  --dir    the run's current directory (default: the current directory)\n"
@@ -23,6 +24,7 @@ using options::OptionKind;
 const options::Option replayOptions[] = {
     {"--help", OptionKind::help},
     {"-h", OptionKind::help},
+    {"--version", OptionKind::version},
     {"--build", OptionKind::value,
      [](const std::string& value) { return profileNamed(value) ? "" : options::mustBe("ZORV or ZORVH", value); }},
     {"--keys", OptionKind::value, options::notEmpty("a file name")},
@@ -45,6 +47,10 @@ ParsedOptions parseReplayOptions(std::span<const std::string> arguments) {
   ReplayOptions chosen;
   if (line.action == options::CommandLine::Action::help) {
     chosen.help = true;
+    return {chosen, {}};
+  }
+  if (line.action == options::CommandLine::Action::version) {
+    chosen.version = true;
     return {chosen, {}};
   }
   if (line.has("--aspect") && line.has("--scale")) return failure("--aspect and --scale cannot be used together");

@@ -19,6 +19,7 @@ struct ReplayOptions {
   int scale = 1;
   bool aspect = false;  // the PNG in the monitor's shape instead of square pixels
   bool help = false;
+  bool version = false;
 };
 
 inline constexpr int maxScale = 16;

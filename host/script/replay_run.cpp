@@ -19,6 +19,10 @@
 #include "model/drawing_state.h"
 #include "model/variant_profile.h"
 
+#ifndef ZORV_VERSION
+#define ZORV_VERSION "unknown"
+#endif
+
 namespace zorv::script {
 
 namespace {
@@ -94,6 +98,10 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
   const ReplayOptions& options = *parsed.options;
   if (options.help) {
     out << replayUsage;
+    return ReplayExit::ran;
+  }
+  if (options.version) {
+    out << "zorv-replay " << ZORV_VERSION << "\n";
     return ReplayExit::ran;
   }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/common/paced_host.h"
 #include "host/sdl/frame_output.h"
@@ -33,6 +34,11 @@ public:
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
+
+  // For a few seconds, the title says text.
+  void showNotice(std::string text) { title_.showNotice(std::move(text), now()); }
+  // A rescue in a run without a terminal is noted there for the next start (rescue_note.h).
+  void noteRescuesAt(std::string notePath) { rescueNote_ = std::move(notePath); }
 
   void tone(int hertz, int milliseconds) override { sound_.tone(hertz, milliseconds); }
   void runEnded(const RunResult& result, const ScreenState& screen) override;
@@ -69,6 +75,7 @@ private:
   std::string shownTitle_;
 
   Sound sound_;
+  std::string rescueNote_;
 };
 
 }  // namespace zorv::sdl

@@ -1,12 +1,14 @@
 #include "host/sdl/window_main.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "editor/program.h"
 #include "host/files/posix_file_system.h"
+#include "host/sdl/rescue_note.h"
+#include "host/sdl/run_folder.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_options.h"
 #include "model/drawing_state.h"
@@ -31,12 +33,14 @@ int runInWindow(std::string_view buildName, std::span<const std::string> argumen
       return 2;
     case WindowCommand::Action::run: break;
   }
-  const WindowOptions& options = command.options;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(options.directory, ec)) {
-    std::fprintf(stderr, "%s: --dir %s is not a directory\n", name.c_str(), options.directory.c_str());
+  const Environment environment = processEnvironment();
+  const RunFolder folder = chooseRunFolder(command.options, environment);
+  if (!folder.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), folder.error.c_str());
     return 2;
   }
+  WindowOptions options = command.options;
+  options.directory = folder.directory;
 
   std::string failure;
   auto host = SdlHost::open(profile.buildName, options, failure);
@@ -44,10 +48,14 @@ int runInWindow(std::string_view buildName, std::span<const std::string> argumen
     std::fprintf(stderr, "%s\n", failure.c_str());
     return 1;
   }
+  const std::string rescueNote = rescueNotePath(environment);
+  host->noteRescuesAt(rescueNote);
+  if (std::string notice = takeRescueNote(rescueNote, options.directory); !notice.empty())
+    host->showNotice(std::move(notice));
   PosixFileSystem files(options.directory);
   Console console(profile.graphicsMode, *host, files);
   DrawingState state;
-  runProgram(console, profile, state);
+  runProgram(console, profile, state, folder.figure);
   return 0;
 }
 

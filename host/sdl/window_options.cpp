@@ -24,6 +24,7 @@ const options::Option windowOptions[] = {
        return image::monitorLookNamed(value) ? "" : options::mustBe("colour, green, amber or white", value);
      }},
     {"--mute", OptionKind::flag},
+    {"--own-folder", OptionKind::flag},
 };
 
 }  // namespace
@@ -32,7 +33,7 @@ WindowCommand parseWindowCommand(std::span<const std::string> arguments) {
   WindowCommand command;
   options::CommandLine line;
   try {
-    line = options::parseCommandLine(arguments, windowOptions);
+    line = options::parseCommandLine(arguments, windowOptions, 1);
   } catch (const options::CommandLineError& error) {
     command.action = WindowCommand::Action::fail;
     command.error = error.message;
@@ -47,6 +48,9 @@ WindowCommand parseWindowCommand(std::span<const std::string> arguments) {
   if (line.has("--scaling")) chosen.scaling = *scalingModeNamed(line.value("--scaling"));
   if (line.has("--monitor")) chosen.monitor = *image::monitorLookNamed(line.value("--monitor"));
   chosen.mute = line.has("--mute");
+  chosen.directoryGiven = line.has("--dir");
+  chosen.ownFolder = line.has("--own-folder");
+  if (!line.arguments.empty()) chosen.figure = line.arguments.front();
   return command;
 }
 
@@ -54,7 +58,7 @@ std::string windowUsage(std::string_view buildName) {
   const std::string name(buildName);
   const std::string indent(name.size() + 8, ' ');
   return "usage: " + name + " [--dir DIR] [--fullscreen] [--scale N] [--scaling sharp|nearest|integer]\n" + indent +
-         "[--monitor colour|green|amber|white] [--mute]\n"
+         "[--monitor colour|green|amber|white] [--mute] [--own-folder] [FILE]\n"
          "  --dir DIR      where shape files and screenshots are read and written\n"
          "                 (default: the directory it is started from)\n"
          "  --fullscreen   start in full screen; F11 switches\n"
@@ -63,6 +67,9 @@ std::string windowUsage(std::string_view buildName) {
          "                 nearest: plain nearest neighbour; integer: whole-pixel blocks on black\n"
          "  --monitor L    colour (default), or a green, amber or white monochrome monitor\n"
          "  --mute         no warning tones\n"
+         "  --own-folder   read and write in DOCUMENTS/ZORV (else ~/ZORV), made if missing\n"
+         "  FILE           a shape file (an 8.3 name) to read when the help screen is left;\n"
+         "                 its folder becomes the directory unless --dir is given\n"
          "  --help         show this and exit\n"
          "  --version      show the version and exit\n"
          "Keys of the window: F11 full screen, F12 screenshot (a PNG in DIR, named " +

@@ -17,6 +17,9 @@ struct WindowOptions {
   ScalingMode scaling = ScalingMode::sharp;
   image::MonitorLook monitor = image::MonitorLook::colour;
   bool mute = false;
+  bool directoryGiven = false;  // --dir
+  bool ownFolder = false;       // --own-folder: the desktop's menu starts the program
+  std::string figure;           // FILE: a shape file to read when the help screen is left
 };
 
 inline constexpr int maxWindowScale = 10;
@@ -27,7 +30,7 @@ struct WindowCommand {
   std::string error;  // for fail: the one line saying what is wrong
 };
 
-// Options only, no other arguments; each at most once; values as the next argument or after
+// Options and at most one FILE; each option at most once; values as the next argument or after
 // "=". --help and --version win over everything else on the line.
 WindowCommand parseWindowCommand(std::span<const std::string> arguments);
 

@@ -1,86 +1,156 @@
 #include "host/web/web_file_system.h"
 
-#include <emscripten.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <optional>
-#include <vector>
+#include <string_view>
 
 #include "console/errors.h"
-
-// Stores the folder in the browser's storage and shows the page's file list again: 0 when
-// stored, 1 when the storage is full, 2 for any other failure.
-EM_ASYNC_JS(int, zorvStoreFolder, (), { return await Module.zorvPage.storeFolder(); });
+#include "console/letter_case.h"
+#include "host/common/cp437.h"
+#include "host/common/utf8.h"
+#include "host/files/memory_file_system.h"
+#include "host/files/posix_file_system.h"
 
 namespace zorv::web {
 namespace {
 
-std::optional<std::vector<char>> readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+using Answer = StoredFolder::Answer;
+
+// The storage could not do it: "Disk full" when it is out of room, "Disk Media Error" for any
+// other failure, as a disk that reports an error.
+[[noreturn]] void stopOnFailure(Answer answer, const std::source_location& where = std::source_location::current()) {
+  fatalErrorStop(answer == Answer::full ? ErrorCode::diskFull : ErrorCode::diskMediaError, where);
 }
 
-void putBack(const std::string& path, const std::optional<std::vector<char>>& old) {
-  if (!old) {
-    ::unlink(path.c_str());
-    return;
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(old->data(), static_cast<std::streamsize>(old->size()));
+// As on disk: no name that leaves the folder or names it.
+void requireSimpleName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
+    fatalErrorStop(ErrorCode::badFileNumber);
 }
 
+// Collects the file; committing stores it whole under its name, or nothing.
 class StoredOutputFile : public OutputFile {
 public:
-  StoredOutputFile(std::unique_ptr<OutputFile> file, std::string path, ExistingFile existing)
-      : file_(std::move(file)), path_(std::move(path)), existing_(existing) {}
+  StoredOutputFile(StoredFolder& folder, std::string name, ExistingFile existing)
+      : folder_(folder), name_(std::move(name)), existing_(existing) {}
 
-  void write(std::span<const std::uint8_t> bytes) override { file_->write(bytes); }
+  void write(std::span<const std::uint8_t> bytes) override {
+    if (committed_) fatalErrorStop(ErrorCode::badFileNumber);  // closed, as on disk
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  }
 
   void commit() override {
     if (committed_) return;
-    struct stat status {};
-    const bool exists = ::lstat(path_.c_str(), &status) == 0;
-    // The page's file system has no link that could refuse an existing name on its own; the run
-    // is the only writer, so looking first is as good.
-    if (exists && existing_ == ExistingFile::keep) fatalErrorStop(ErrorCode::tooManyFiles);
-    const std::optional<std::vector<char>> old = exists ? readWhole(path_) : std::nullopt;
-    file_->commit();
     committed_ = true;
-    switch (zorvStoreFolder()) {
-      case 0: return;
-      case 1:
-        putBack(path_, old);
-        zorvStoreFolder();
-        fatalErrorStop(ErrorCode::diskFull);
-      default:
-        putBack(path_, old);
-        zorvStoreFolder();
-        fatalErrorStop(ErrorCode::diskMediaError);
+    switch (folder_.store(storedName(name_), bytes_, existing_)) {
+      case Answer::done: return;
+      case Answer::taken:
+        if (existing_ == ExistingFile::keep) throw NameTaken{};
+        stopOnFailure(Answer::failed);
+      case Answer::notFile: fatalErrorStop(ErrorCode::tooManyFiles);  // writing over a folder
+      case Answer::full: stopOnFailure(Answer::full);
+      default: stopOnFailure(Answer::failed);
     }
   }
 
 private:
-  std::unique_ptr<OutputFile> file_;
-  std::string path_;
+  StoredFolder& folder_;
+  std::string name_;
   ExistingFile existing_;
+  std::vector<std::uint8_t> bytes_;
   bool committed_ = false;
 };
 
 }  // namespace
 
-WebFileSystem::WebFileSystem(std::string directory) : directory_(directory), files_(std::move(directory)) {}
+std::string storedName(const std::string& programName) {
+  std::string text;
+  for (const char c : programName) {
+    const auto code = static_cast<std::uint8_t>(c);
+    appendUtf8(text, code < 0x80 ? static_cast<char32_t>(code) : unicodeFromCp437(code));
+  }
+  return text;
+}
 
-std::vector<std::string> WebFileSystem::listFiles() { return files_.listFiles(); }
+bool programNameOf(const std::string& stored, std::string& programName) {
+  programName.clear();
+  for (std::size_t i = 0; i < stored.size();) {
+    const std::optional<char32_t> character = decodeUtf8(stored, i);
+    if (!character) return false;
+    if (*character < 0x80) {
+      programName.push_back(static_cast<char>(*character));
+      continue;
+    }
+    const std::optional<std::uint8_t> code = cp437FromUnicode(*character);
+    if (!code || *code < 0x80) return false;
+    programName.push_back(static_cast<char>(*code));
+  }
+  return true;
+}
 
-std::unique_ptr<InputFile> WebFileSystem::openInput(const std::string& name) { return files_.openInput(name); }
+std::vector<WebFileSystem::Entry> WebFileSystem::entries() {
+  std::vector<StoredFolder::Entry> stored;
+  const Answer answer = folder_.list(stored);
+  if (answer != Answer::done) stopOnFailure(answer);
+  std::vector<Entry> found;
+  std::string name;
+  for (const StoredFolder::Entry& entry : stored) {
+    if (programNameOf(entry.name, name)) found.push_back({name, entry.file});
+  }
+  std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return found;
+}
 
-std::unique_ptr<OutputFile> WebFileSystem::createOutput(const std::string& name, ExistingFile existing) {
-  auto file = files_.createOutput(name, ExistingFile::replace);
-  return std::make_unique<StoredOutputFile>(std::move(file), directory_ + "/" + name, existing);
+std::vector<std::string> WebFileSystem::listFiles() {
+  std::vector<std::string> names;
+  for (const Entry& entry : entries()) {
+    if (entry.file && fitsShortName(entry.name)) names.push_back(entry.name);
+  }
+  return names;
+}
+
+std::unique_ptr<InputFile> WebFileSystem::openInput(const std::string& typedName) {
+  requireSimpleName(typedName);
+  std::vector<std::uint8_t> bytes;
+  Answer answer = folder_.read(storedName(typedName), bytes);
+  if (answer == Answer::notFound) {
+    // A name that differs only in case: the first ordinary file in name order.
+    const std::vector<Entry> found = entries();
+    const auto match = std::find_if(found.begin(), found.end(), [&](const Entry& entry) {
+      return entry.file && sameIgnoringCase(entry.name, typedName);
+    });
+    if (match == found.end()) fatalErrorStop(ErrorCode::fileNotFound);
+    answer = folder_.read(storedName(match->name), bytes);
+  }
+  switch (answer) {
+    case Answer::done: return std::make_unique<MemoryInputFile>(std::move(bytes));
+    case Answer::notFound: fatalErrorStop(ErrorCode::fileNotFound);  // removed meanwhile
+    case Answer::notFile: fatalErrorStop(ErrorCode::badFileMode);
+    default: stopOnFailure(answer);
+  }
+}
+
+std::unique_ptr<OutputFile> WebFileSystem::createOutput(const std::string& typedName, ExistingFile existing) {
+  requireSimpleName(typedName);
+  const std::vector<Entry> found = entries();
+  auto sameName = [&](const Entry& entry) { return sameIgnoringCase(entry.name, typedName); };
+  if (existing == ExistingFile::keep) {
+    if (std::any_of(found.begin(), found.end(), sameName)) throw NameTaken{};
+    return std::make_unique<StoredOutputFile>(folder_, typedName, existing);
+  }
+  // A save replaces the file that reading the same name would read.
+  std::string name = typedName;
+  const auto exact =
+      std::find_if(found.begin(), found.end(), [&](const Entry& entry) { return entry.name == typedName; });
+  if (exact != found.end()) {
+    if (!exact->file) fatalErrorStop(ErrorCode::tooManyFiles);
+  } else {
+    const auto match =
+        std::find_if(found.begin(), found.end(), [&](const Entry& entry) { return entry.file && sameName(entry); });
+    if (match != found.end()) name = match->name;
+  }
+  return std::make_unique<StoredOutputFile>(folder_, name, existing);
 }
 
 }  // namespace zorv::web

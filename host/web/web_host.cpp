@@ -6,7 +6,7 @@
 
 // The page's side of the host: host/web/page/zorv_page.js. Each call goes to Module.zorvPage.
 EM_JS(void, zorvPresent, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h),
-      { Module.zorvPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h); });
+      { Module.zorvPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), width, height, x, y, w, h); });
 EM_ASYNC_JS(void, zorvWaitUntil, (double deadline), { await Module.zorvPage.waitUntil(deadline); });
 EM_JS(void, zorvTone, (int hertz, int milliseconds), { Module.zorvPage.tone(hertz, milliseconds); });
 EM_JS(void, zorvRunEnded, (int kind, const char* message, const char* rescue),
@@ -35,22 +35,21 @@ void WebHost::waitUntil(Millis deadline) {
   zorvWaitUntil(static_cast<double>(deadline));
 }
 
-// The canvas is given the rectangle that changed; only that part is converted to its bytes.
-void WebHost::present(const ScreenImage& image, ImageRect changed, bool /*whole*/) {
-  const std::size_t pixels = image.rgb.size();
-  if (rgba_.size() != pixels * 4) {
-    rgba_.assign(pixels * 4, 255);
-    changed = ImageRect{0, 0, image.width, image.height};
-  }
+// The canvas is given the rectangle that changed, and only that is converted to its bytes, row
+// after row as the canvas takes them.
+void WebHost::present(const ScreenImage& image, ImageRect changed, bool whole) {
+  if (whole) changed = ImageRect{0, 0, image.width, image.height};
   if (changed.empty()) return;
+  rgba_.resize(static_cast<std::size_t>(changed.width) * static_cast<std::size_t>(changed.height) * 4);
+  std::uint8_t* out = rgba_.data();
   for (int y = changed.y; y < changed.y + changed.height; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-    for (int x = changed.x; x < changed.x + changed.width; ++x) {
-      const std::size_t i = row + static_cast<std::size_t>(x);
-      const std::uint32_t pixel = image.rgb[i];
-      rgba_[i * 4] = static_cast<std::uint8_t>(pixel >> 16);
-      rgba_[i * 4 + 1] = static_cast<std::uint8_t>(pixel >> 8);
-      rgba_[i * 4 + 2] = static_cast<std::uint8_t>(pixel);
+    const std::uint32_t* row = image.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+    for (int x = changed.x; x < changed.x + changed.width; ++x, out += 4) {
+      const std::uint32_t pixel = row[x];
+      out[0] = static_cast<std::uint8_t>(pixel >> 16);
+      out[1] = static_cast<std::uint8_t>(pixel >> 8);
+      out[2] = static_cast<std::uint8_t>(pixel);
+      out[3] = 255;
     }
   }
   zorvPresent(rgba_.data(), image.width, image.height, changed.x, changed.y, changed.width, changed.height);

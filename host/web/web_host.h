@@ -34,7 +34,7 @@ private:
   void waitUntil(Millis deadline) override;
   void present(const ScreenImage& image, ImageRect changed, bool whole) override;
 
-  std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it
+  std::vector<std::uint8_t> rgba_;  // the changed part, as the canvas takes it
 };
 
 }  // namespace zorv::web

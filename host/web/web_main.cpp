@@ -2,10 +2,12 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <string>
 
 #include "console/console.h"
 #include "editor/program.h"
+#include "host/files/folder_name.h"
 #include "host/web/web_file_system.h"
 #include "host/web/web_host.h"
 #include "model/drawing_state.h"
@@ -25,7 +27,7 @@ void runInPage(std::string_view buildName) {
   // The page names one of the two builds; anything else is the colour one.
   const VariantProfile* named = profileNamed(buildName);
   const VariantProfile& profile = named ? *named : colourProfile;
-  WebFileSystem files{std::string(folder)};
+  WebFileSystem files{browserFolder()};
   for (;;) {
     host().startRun();
     Console console(profile.graphicsMode, host(), files);
@@ -58,6 +60,13 @@ EMSCRIPTEN_KEEPALIVE void zorv_new_run() { zorv::web::host().requestNewRun(); }
 
 EMSCRIPTEN_KEEPALIVE int zorv_keys_waiting() { return static_cast<int>(zorv::web::host().keysWaiting()); }
 
-// 1 for a name the program's listing shows (the 8.3 form), so the page imports only those.
-EMSCRIPTEN_KEEPALIVE int zorv_fits_short_name(const char* name) { return zorv::fitsShortName(name) ? 1 : 0; }
+// Whether a file may come into the folder under a name from outside (an import, a drop, a link):
+// the name's UTF-8, all size bytes of it, NULs included. 0 it may; else why not: 1 a control
+// character, 2 a path separator, 3 a drive, 4 a device name, 5 not an 8.3 name, 6 a character the
+// program's code page lacks.
+EMSCRIPTEN_KEEPALIVE int zorv_name_refusal(const char* bytes, int size) {
+  std::string name;
+  if (size < 0 || !zorv::web::programNameOf(std::string(bytes, static_cast<std::size_t>(size)), name)) return 6;
+  return static_cast<int>(zorv::folderNameRefusal(name));
+}
 }

@@ -1,4 +1,4 @@
-# The page in ${CMAKE_BINARY_DIR}/site: index.html, its script and style, zorv.js and zorv.wasm.
+# The page in ${CMAKE_BINARY_DIR}/site: index.html, its scripts and style, zorv.js and zorv.wasm.
 
 set(ZORV_SITE ${CMAKE_BINARY_DIR}/site)
 
@@ -27,12 +27,10 @@ target_link_options(zorv_web PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
-  -sFORCE_FILESYSTEM=1
-  -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"stringToUTF8\",\"lengthBytesUTF8\",\"addRunDependency\",\"removeRunDependency\"]"
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_zorv_key_down\",\"_zorv_new_run\",\"_zorv_keys_waiting\",\"_zorv_fits_short_name\"]")
+  "-sEXPORTED_RUNTIME_METHODS=[\"stringToUTF8\",\"lengthBytesUTF8\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_zorv_key_down\",\"_zorv_new_run\",\"_zorv_keys_waiting\",\"_zorv_name_refusal\"]")
 
-set(ZORV_PAGE_FILES index.html zorv_page.js zorv_page.css)
+set(ZORV_PAGE_FILES index.html zorv_storage.js zorv_page.js zorv_page.css)
 foreach(page_file ${ZORV_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/host/web/page/${page_file} ${ZORV_SITE}/${page_file} COPYONLY)
 endforeach()

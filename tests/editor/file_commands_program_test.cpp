@@ -63,6 +63,59 @@ TEST(FileCommandsInARun, EachBuildReadsTheOthersFile) {
   EXPECT_EQ(colour.console.screen.mode(), ScreenMode::colourGraphics);
 }
 
+// Every pixel, or every text cell, of the screen.
+std::vector<int> screenContents(const ScreenState& screen) {
+  std::vector<int> contents{static_cast<int>(screen.mode())};
+  if (screen.mode() == ScreenMode::textMode) {
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column) contents.push_back(screen.cellAt(row, column).character);
+    return contents;
+  }
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < screen.width(); ++x) contents.push_back(screen.pixelAt(x, y));
+  return contents;
+}
+
+// A figure to open is read as the keys " ", "R", "Y", the name and Enter read it: the same
+// screen and state, the keys typed after it acted on as after those, the error as R's own.
+TEST(FileCommandsInARun, AFigureToOpenIsReadAsIfTyped) {
+  struct Case {
+    const char* name;
+    const char* keysAfter;  // the user's, after leaving the help screen
+    RunEndKind end;
+  };
+  const Case cases[] = {{"SHAPE1", "YY", RunEndKind::running},
+                        {"shape1", "\x1b |", RunEndKind::running},  // Esc and back: read once only
+                        {"NOPE", "", RunEndKind::error}};
+  for (const VariantProfile* profile : {&colourProfile, &highResolutionProfile}) {
+    for (const Case& c : cases) {
+      test::TestConsole opened(profile->graphicsMode);
+      opened.files.files["SHAPE1"] = workedExampleFile(" 1  10 -20  30 \r\n");
+      opened.host.keys(" ").keys(c.keysAfter);
+      DrawingState openedState;
+      const RunResult result = runProgram(opened.console, *profile, openedState, c.name);
+
+      test::TestConsole typed(profile->graphicsMode);
+      typed.files.files["SHAPE1"] = opened.files.files["SHAPE1"];
+      typed.host.keys(" RY").keys(c.name).keys("\r").keys(c.keysAfter);
+      DrawingState typedState;
+      runProgram(typed.console, *profile, typedState);
+
+      EXPECT_EQ(result.kind, c.end) << c.name;
+      EXPECT_EQ(openedState.nextSlot, Single(c.end == RunEndKind::error ? 1 : 3)) << c.name;
+      EXPECT_EQ(openedState.nextSlot, typedState.nextSlot) << c.name;
+      EXPECT_EQ(openedState.fileName, typedState.fileName) << c.name;
+      EXPECT_EQ(openedState.cursorX, typedState.cursorX) << c.name;
+      for (int slot = 1; slot <= 3; ++slot) {
+        EXPECT_EQ(openedState.points[slot].x, typedState.points[slot].x) << c.name;
+        EXPECT_EQ(openedState.points[slot].z, typedState.points[slot].z) << c.name;
+      }
+      EXPECT_EQ(screenContents(opened.console.screen), screenContents(typed.console.screen)) << c.name;
+      EXPECT_TRUE(opened.console.typed.empty());
+    }
+  }
+}
+
 TEST(FileCommandsInARun, FailureEndsTheRunOnTheTextScreen) {
   test::TestConsole colour(colourProfile.graphicsMode);
   colour.host.keys(" RY");

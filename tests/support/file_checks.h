@@ -16,6 +16,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
+// A file written whole: created, its text written, committed.
+inline void writeWhole(FileSystem& files, const std::string& name, ExistingFile existing, std::string_view text) {
+  auto out = files.createOutput(name, existing);
+  out->write(bytesOf(text));
+  out->commit();
+}
+
 inline Bytes readAll(FileSystem& files, const std::string& name) {
   auto in = files.openInput(name);
   Bytes bytes;

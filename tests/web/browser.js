@@ -6,15 +6,24 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { Worker, isMainThread, parentPort, workerData } = require('worker_threads');
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png',
 };
 
-// Serves the files of root on 127.0.0.1 at a free port; resolves to { server, url }.
+// Serves the files of root on 127.0.0.1 at a free port; resolves to { server, url }. The server
+// runs on a thread of its own, so that what the tests do meanwhile never delays an answer.
 function serve(root) {
+  return new Promise((resolve, reject) => {
+    const worker = new Worker(__filename, { workerData: { root } });
+    worker.once('error', reject);
+    worker.once('message', (url) => resolve({ server: { close: () => worker.terminate() }, url }));
+  });
+}
+
+function startServer(root) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     const file = path.join(root, name === '/' ? 'index.html' : name);
@@ -22,21 +31,27 @@ function serve(root) {
       response.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                                'Cache-Control': 'no-store' });
-      response.end(data);
-    });
+    // Read at once, as a static server answers from the page cache: the asynchronous read's
+    // queue behind the thread pool would delay each file the page loads by milliseconds.
+    let data;
+    try {
+      data = fs.readFileSync(file);
+    } catch (error) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                              'Cache-Control': 'no-store' });
+    response.end(data);
   });
-  return new Promise((resolve, reject) => {
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
-  });
+  server.listen(0, '127.0.0.1', () => parentPort.postMessage(`http://127.0.0.1:${server.address().port}/`));
 }
+
+if (!isMainThread) {
+  startServer(workerData.root);
+  return;
+}
+const puppeteer = require('puppeteer-core');
 
 // Chromium from ZORV_CHROMIUM, else the first of the usual names on PATH.
 function findChromium() {

@@ -1,23 +1,29 @@
 #!/usr/bin/env node
-// Measures the page: its size, how soon the first frame shows after loading, and what an idle
-// page costs, on the help screen and on the drawing screen of both builds.
+// Measures the page beside a baseline in the same run: its size; the time from the start of
+// loading to the first frame; and the CPU that all of Chromium takes while the page sits on the
+// help, drawing and file-name screens of both builds. The baseline (baseline.html) is the page's
+// canvas at the same size in the same layout, one pixel blinking at the same beat through the
+// same wake, and nothing else; its loads and idle spells alternate with the page's.
 //
-// usage: measure_page.js --site build/web/site [--seconds 5] [--loads 5]
+// usage: measure_page.js --site build/web/site [--seconds 5] [--loads 7] [--repeats 3]
+// (--repeats 0: the first frame only)
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { serve, launch } = require('./browser');
 
-const options = { seconds: '5', loads: '5' };
+const options = { seconds: '5', loads: '7', repeats: '3' };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 if (!options.site) {
-  console.error('usage: measure_page.js --site DIR [--seconds N] [--loads N]');
+  console.error('usage: measure_page.js --site DIR [--seconds N] [--loads N] [--repeats N]');
   process.exit(2);
 }
 const seconds = Number(options.seconds);
 const ticksPerSecond = 100;  // USER_HZ of /proc/PID/stat on Linux
+const largestPage = 1024 * 1024;
 
 // CPU time (s) of a process and all its descendants.
 function treeCpuSeconds(rootPid) {
@@ -48,9 +54,9 @@ async function rendererBusySeconds(cdp) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Share of one core while the page sits: all of Chromium's processes, and the page's own main
-// thread.
-async function idleCost(browser, page, cdp) {
+// Shares of one core (%) while the page sits: all of Chromium's processes, and the page's own
+// main thread.
+async function idleCost(browser, cdp) {
   await sleep(1000);
   const pid = browser.process().pid;
   const cpu0 = treeCpuSeconds(pid);
@@ -58,66 +64,112 @@ async function idleCost(browser, page, cdp) {
   const t0 = Date.now();
   await sleep(seconds * 1000);
   const elapsed = (Date.now() - t0) / 1000;
-  const cpu = (treeCpuSeconds(pid) - cpu0) / elapsed;
-  const busy = ((await rendererBusySeconds(cdp)) - busy0) / elapsed;
-  return { all: cpu * 100, page: busy * 100 };
+  return { all: (treeCpuSeconds(pid) - cpu0) / elapsed * 100,
+           page: ((await rendererBusySeconds(cdp)) - busy0) / elapsed * 100 };
 }
 
-const percent = (x) => `${x.toFixed(1)}%`;
+function spread(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return { min: sorted[0], median: sorted[sorted.length >> 1], max: sorted.at(-1) };
+}
+const show = (s, digits, unit) => `${s.min.toFixed(digits)}/${s.median.toFixed(digits)}/${s.max.toFixed(digits)}${unit}`;
+
+// The screens measured idle: the keys that lead there from the start.
+const screens = [
+  { name: 'help', keys: '' },
+  { name: 'drawing', keys: ' ' },
+  { name: 'file-name', keys: ' WY' },
+];
 
 (async () => {
   const site = path.resolve(options.site);
   let total = 0;
   let compressed = 0;
-  console.log('Size of the page:');
-  for (const name of ['index.html', 'zorv_page.js', 'zorv_page.css', 'zorv.js', 'zorv.wasm']) {
+  console.log('Size of the page (every file it serves):');
+  for (const name of fs.readdirSync(site).sort()) {
     const bytes = fs.readFileSync(path.join(site, name));
     total += bytes.length;
     compressed += zlib.gzipSync(bytes, { level: 9 }).length;
-    console.log(`  ${name.padEnd(14)} ${String(bytes.length).padStart(8)} bytes`);
+    console.log(`  ${name.padEnd(16)} ${String(bytes.length).padStart(8)} bytes`);
   }
-  console.log(`  ${'together'.padEnd(14)} ${String(total).padStart(8)} bytes (${(total / 1048576).toFixed(2)} MB; ` +
-              `${compressed} bytes gzipped)`);
+  console.log(`  ${'together'.padEnd(16)} ${String(total).padStart(8)} bytes (${(total / 1048576).toFixed(2)} MB; ` +
+              `${compressed} bytes gzipped; goal at most 1 MB: ${total <= largestPage ? 'met' : 'NOT MET'})`);
 
-  const { server, url } = await serve(site);
+  // The baseline in a folder of its own, with the page's style.
+  const baseDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zorv-baseline-'));
+  fs.copyFileSync(path.join(__dirname, 'baseline.html'), path.join(baseDir, 'index.html'));
+  fs.copyFileSync(path.join(site, 'zorv_page.css'), path.join(baseDir, 'zorv_page.css'));
+
+  const page = await serve(site);
+  const base = await serve(baseDir);
   const browser = await launch();
+  const firstFrame = {
+    zorv: () => window.zorvPage && window.zorvPage.observed.firstFrameAt,
+    baseline: () => window.baseline && window.baseline.firstFrameAt,
+  };
+
+  // Opens the page (or the baseline) in a context of its own; resolves to the page once its first
+  // frame is drawn, with the time from the start of loading to that frame.
+  async function open(kind, build, width) {
+    const context = await browser.createBrowserContext();
+    const tab = await context.newPage();
+    const cdp = await tab.createCDPSession();
+    await cdp.send('Performance.enable');
+    await tab.goto(kind === 'zorv' ? `${page.url}?build=${build}` : `${base.url}?width=${width}`);
+    await tab.waitForFunction(firstFrame[kind], { timeout: 10000 });
+    return { context, tab, cdp, firstFrameAt: await tab.evaluate(firstFrame[kind]) };
+  }
+
   try {
     for (const build of ['ZORV', 'ZORVH']) {
-      const firstFrames = [];
+      const times = { zorv: [], baseline: [] };
       for (let i = 0; i < Number(options.loads); i++) {
-        const context = await browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.goto(`${url}?build=${build}`);
-        await page.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null, { timeout: 10000 });
-        // From the start of the navigation to the first picture on the canvas.
-        firstFrames.push(await page.evaluate(() => window.zorvPage.observed.firstFrameAt));
-        await context.close();
+        // The help screen is the first: 640 wide in both builds. Alternating which goes first.
+        for (const kind of i % 2 ? ['baseline', 'zorv'] : ['zorv', 'baseline']) {
+          const opened = await open(kind, build, 640);
+          times[kind].push(opened.firstFrameAt);
+          await opened.context.close();
+        }
       }
-      firstFrames.sort((a, b) => a - b);
-      console.log(`${build}: first frame after ${Math.round(firstFrames[0])}-${Math.round(firstFrames.at(-1))} ms ` +
-                  `(median ${Math.round(firstFrames[firstFrames.length >> 1])} ms of ${firstFrames.length} loads)`);
+      const zorv = spread(times.zorv);
+      const baseline = spread(times.baseline);
+      const ratio = zorv.median / baseline.median;
+      console.log(`${build}: first frame ${show(zorv, 0, ' ms')} (min/median/max of ${times.zorv.length} loads), ` +
+                  `baseline ${show(baseline, 0, ' ms')}: ${ratio.toFixed(2)}x (goal at most 1.5x: ` +
+                  `${ratio <= 1.5 ? 'met' : 'NOT MET'})`);
 
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      const cdp = await page.createCDPSession();
-      await cdp.send('Performance.enable');
-      await page.goto('about:blank');
-      const blank = await idleCost(browser, page, cdp);
-      await page.goto(`${url}?build=${build}`);
-      await page.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null, { timeout: 10000 });
-      const help = await idleCost(browser, page, cdp);
-      await page.focus('#screen');
-      await page.keyboard.press('Space');
-      const drawing = await idleCost(browser, page, cdp);
-      console.log(`${build}: idle CPU over ${seconds} s, all of Chromium / the page's main thread: ` +
-                  `help screen ${percent(help.all)} / ${percent(help.page)}, ` +
-                  `drawing screen ${percent(drawing.all)} / ${percent(drawing.page)} ` +
-                  `(an empty page: ${percent(blank.all)} / ${percent(blank.page)})`);
-      await context.close();
+      for (const screen of Number(options.repeats) > 0 ? screens : []) {
+        const costs = { zorv: [], baseline: [] };
+        let width = 640;
+        for (let i = 0; i < Number(options.repeats); i++) {
+          for (const kind of i % 2 ? ['baseline', 'zorv'] : ['zorv', 'baseline']) {
+            const opened = await open(kind, build, width);
+            if (kind === 'zorv') {
+              await opened.tab.focus('#screen');
+              for (const key of screen.keys) await opened.tab.keyboard.press(key === ' ' ? 'Space' : key);
+              await opened.tab.evaluate((n) => window.zorvPage.whenIdle(n), screen.keys.length);
+              width = await opened.tab.evaluate(() => document.getElementById('screen').width);
+            }
+            costs[kind].push(await idleCost(browser, opened.cdp));
+            await opened.context.close();
+          }
+        }
+        const all = spread(costs.zorv.map((c) => c.all));
+        const mainThread = spread(costs.zorv.map((c) => c.page));
+        const baseAll = spread(costs.baseline.map((c) => c.all));
+        const baseMain = spread(costs.baseline.map((c) => c.page));
+        const ratio = all.median / baseAll.median;
+        console.log(`${build} ${screen.name} screen idle, all of Chromium: ${show(all, 1, '%')} ` +
+                    `(page's main thread ${show(mainThread, 1, '%')}), baseline ${show(baseAll, 1, '%')} ` +
+                    `(${show(baseMain, 1, '%')}): ${ratio.toFixed(2)}x (goal at most 1.3x: ` +
+                    `${ratio <= 1.3 ? 'met' : 'NOT MET'})`);
+      }
     }
   } finally {
     await browser.close();
-    server.close();
+    page.server.close();
+    base.server.close();
+    fs.rmSync(baseDir, { recursive: true, force: true });
   }
 })().catch((error) => {
   console.error(error);

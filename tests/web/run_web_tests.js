@@ -65,8 +65,8 @@ async function openPage(context, build, { wait = true } = {}) {
   page.on('pageerror', (error) => console.log(`    page error: ${error.message}`));
   page.cdp = await page.createCDPSession();
   await page.goto(`${baseUrl}?build=${build}`);
-  if (wait) await page.waitForFunction(() => window.zorvPage && window.zorvPage.observed.firstFrameAt !== null,
-                                       { timeout: 10000 });
+  if (wait) await page.waitForFunction(() => window.zorvPage && window.zorvPage.observed.firstFrameAt !== null &&
+                                             window.zorvPage.observed.listed > 0, { timeout: 10000 });
   page.keyCount = await page.evaluate(() => window.zorvPage.observed.keys);
   return page;
 }
@@ -127,12 +127,14 @@ async function importFiles(page, paths) {
   await page.focus('#screen');
 }
 
+// Every file the browser keeps for the page, hidden ones included.
 async function browserFolder(page) {
-  return page.evaluate(() => {
+  return page.evaluate(async () => {
     const files = {};
-    for (const name of Module.FS.readdir('/zorv').sort()) {
-      if (name === '.' || name === '..') continue;
-      const bytes = Module.FS.readFile('/zorv/' + name);
+    const listing = await window.zorvStorage.list();
+    if (listing.status !== 0) throw new Error(`the folder could not be listed (${listing.status})`);
+    for (const { name } of listing.entries.filter((entry) => entry.file)) {
+      const { bytes } = await window.zorvStorage.read(name);
       let binary = '';
       for (const b of bytes) binary += String.fromCharCode(b);
       files[name] = btoa(binary);
@@ -308,7 +310,7 @@ test('two pages at once keep each other\'s figures', () => inFreshContext(async 
   await colour.waitForFunction(() => window.zorvPage.fileNames().includes('TWO'), { polling: 50 });
   await colour.bringToFront();
   await colour.reload();
-  await colour.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null);
+  await colour.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null && window.zorvPage.observed.listed > 0);
   assert.deepStrictEqual(await colour.evaluate(() => window.zorvPage.fileNames()), ['ONE', 'TWO']);
 }));
 
@@ -334,7 +336,7 @@ test('a file imported by the file input, downloaded, deleted', () => inFreshCont
   await page.waitForFunction(() => window.zorvPage.fileNames().length === 0);
   await page.waitForFunction(() => window.zorvPage.observed.stored > 1);
   await page.reload();
-  await page.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null);
+  await page.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null && window.zorvPage.observed.listed > 0);
   assert.deepStrictEqual(await page.evaluate(() => window.zorvPage.fileNames()), [], 'still gone after a reload');
 }));
 
@@ -346,8 +348,17 @@ test('a save the browser cannot store keeps the old file and ends with "Disk ful
     await typeScript(page, first);
     const before = await browserFolder(page);
     assert.deepStrictEqual(before, folderContents(written.dir));
-    // From here on the browser's storage is full.
-    await page.evaluate(() => { Module.zorvPage.storeFolder = async () => 1; });
+    // From here on the browser's storage is full: each write is aborted at its commit.
+    await page.evaluate(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        const quota = new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        Object.defineProperty(this.transaction, 'error', { get: () => quota });
+        this.transaction.abort();
+        return request;
+      };
+    });
     await typeScript(page, '<Down> "2" "W" "Y" "FIG.SHP" <Enter>');
     const end = await ended(page);
     assert.strictEqual(end && end.kind, 2, 'an error stop');
@@ -489,6 +500,9 @@ test('the build is chosen on the page', () => inFreshContext(async (context) => 
   await typeScript(page, keys);
   await expectScreen(page, replay('ZORVH', keys, null).png, 'ZORVH chosen');
 }));
+
+require('./storage_tests')({ test, inFreshContext, openPage, typeScript, settle, ended, replay, folderContents,
+                             browserFolder, expectScreen, caseKeys, options, root });
 
 // ---- running them ----
 

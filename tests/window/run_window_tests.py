@@ -7,15 +7,21 @@ pixel is sampled in the window where the scaling mode puts it (at its centre; in
 at a host pixel that shows it alone). Pixel widths are measured on a row of checkerboard
 characters; F12's screenshot is compared with zorv-replay --aspect.
 
-usage: run_window_tests.py --bin-dir DIR   (holding ZORV, ZORVH and zorv-replay)
-Needs: Xvfb, xdotool, import (ImageMagick).
+Nothing here waits a fixed time for a result: each key is sent once the one before has taken
+effect, and every check waits (with a generous deadline) for the screen, title, file or exit it
+expects. A correct program passes at once; only a failure waits out a deadline.
+
+usage: run_window_tests.py --bin-dir DIR [--build ZORV|ZORVH] [--only CASE...]
+       (DIR holding ZORV, ZORVH and zorv-replay)
+Needs: Xvfb, xdotool, ImageMagick (convert, identify), libX11; Linux (/proc).
+ZORV_WINDOW_TEST_KEEP=DIR keeps the last screenshot of each wait that failed there, as PPM.
 """
 
 import argparse
-import ctypes
-import ctypes.util
+import itertools
 import json
 import os
+import platform
 import re
 import shutil
 import signal
@@ -24,31 +30,308 @@ import sys
 import tempfile
 import time
 
-WINDOW_TIMEOUT = 10.0
-SCREEN_TIMEOUT = 5.0
-KEY_GAP = 0.15  # the edit loop discards keys typed faster than its passes
+from xserver import XDisplay, Xvfb
+
+# Deadlines: a correct program meets them at once, so they only bound how long a failure takes.
+START_TIMEOUT = 60.0
+SCREEN_TIMEOUT = 60.0
+RESIZE_TRIES = 20
+# Keys the edit loop may lose in one whole run of this program. A key lost so is one that came
+# between a poll and its flush, which the program's pass at a blink edge makes a few microseconds
+# long: none in thousands of keys, on a busy machine too. A program that loses keys at other
+# moments (on waking for an event it does not need, say) loses more and fails.
+KEY_LOSSES = 1
+PAINTED_OVER = 0xFF00FF  # a colour no screen shows, in any monitor look
 SCREEN_W, SCREEN_H = 1920, 1200
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CHECKER = "\u2592"  # code 177: every other pixel set, in both directions
+# The keys that draw the line the cases look at: S marks the centre, the arrows move, the line
+# key ("1" in ZORV, "L" in ZORVH) draws from the mark to the cursor.
+LINE_KEYS = '" " "S" <Right> <Right> <Right> <Down> <Down> "{}"'
 
 
-# ---- the display ----
+def line_keys(build):
+    return LINE_KEYS.format("1" if build == "ZORV" else "L")
 
-def start_xvfb():
-    for number in range(99, 140):
-        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        display = f":{number}"
-        proc = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            if proc.poll() is not None:
-                break
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return proc, display
+
+# ---- when the program is at rest ----
+#
+# The edit loop loses keys that come between its poll and its flush, and some effects do not
+# show (S sets the pixel under the blinking cursor), so the tests need to know when the program
+# has taken everything sent to it. It has once it has answered a ping (so it has been given every
+# event before; the server may hold events back from a client for a while) and then sleeps in
+# SDL's wait for events, a poll with a time-out: it only goes there with no key and no event
+# left, in its own queue or the connection's, and with the frame that was due shown (a wait for
+# the display server's reply polls without a time-out).
+
+# The poll system calls by machine: number -> whether a time-out is set, from the arguments.
+POLL_CALLS = {
+    "x86_64": {7: lambda args: 0 < args[2] & 0xFFFFFFFF < 0x80000000,  # poll(fds, n, int ms)
+               271: lambda args: args[2] != 0},  # ppoll(fds, n, timespec*, ...)
+    "aarch64": {73: lambda args: args[2] != 0},  # ppoll
+}
+
+
+def sleeps_in_wait(pid):
+    """Whether the process's main thread sleeps in a poll with a time-out."""
+    calls = POLL_CALLS.get(platform.machine())
+    if calls is None:
+        raise RuntimeError(f"cannot tell when the program waits on {platform.machine()}")
+    try:
+        with open(f"/proc/{pid}/task/{pid}/syscall") as f:
+            fields = f.read().split()
+    except FileNotFoundError:
+        return False
+    except PermissionError as error:
+        raise RuntimeError(f"cannot read /proc/{pid}/task/{pid}/syscall: {error}") from None
+    if len(fields) < 4 or fields[0] == "running":
+        return False
+    number, args = int(fields[0]), [int(a, 16) for a in fields[1:7]]
+    return number in calls and calls[number](args)
+
+
+def times_asleep(pid):
+    """How often the main thread has gone to sleep so far."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/status") as f:
+            for line in f:
+                if line.startswith("voluntary_ctxt_switches:"):
+                    return int(line.split()[1])
+    except FileNotFoundError:
+        pass
+    return None
+
+
+# ---- a program in a window ----
+
+class ProgramEnded(RuntimeError):
+    pass
+
+
+KEY_NAMES = {"<Up>": "Up", "<Down>": "Down", "<Left>": "Left", "<Right>": "Right", "<Enter>": "Return",
+             "<Esc>": "Escape", "<Backspace>": "BackSpace", "<Tab>": "Tab", "<Ctrl+C>": "ctrl+c"}
+
+
+UNDO = {"<Right>": "<Left>", "<Left>": "<Right>", "<Up>": "<Down>", "<Down>": "<Up>"}
+
+
+def script_keys(script):
+    """The keys of a zorv-replay key script, one item each ("AB" gives "A" and "B")."""
+    for quoted, name in re.findall(r'"([^"\\]*)"|(<[^>]+>)', script):
+        if name:
+            yield name
+        else:
+            yield from (f'"{c}"' for c in quoted)
+
+
+class Run:
+    def __init__(self, suite, build, workdir, options=(), mode="sharp", env=None):
+        self.suite = suite
+        self.env = env or suite.env
+        self.x = suite.x
+        self.build = build
+        self.workdir = workdir
+        self.mode = mode
+        self.script = ""  # every key the program has taken, as a key script
+        self.unseen = None  # (script before it, key) of the last key, if its effect did not show
+        self.stderr_path = os.path.join(workdir, ".stderr")
+        self.stderr_file = open(self.stderr_path, "wb")
+        self.proc = subprocess.Popen([os.path.join(suite.bins, build), *options], cwd=workdir, env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        self.window = None
+        self.matched = None  # the screenshot wait_for_screen last found as it wanted
+
+    def xdotool(self, *args):
+        out = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=START_TIMEOUT)
+        if out.returncode != 0 and args[0] != "search":
+            raise RuntimeError(f"xdotool {' '.join(args)}: {out.stderr.strip()}")
+        return out
+
+    def wait_for_window(self, title):
+        deadline = time.monotonic() + START_TIMEOUT
+        while time.monotonic() < deadline:
+            found = self.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name",
+                                 f"^{title}( - .*)?$")
+            ids = found.stdout.split()
+            if ids:
+                self.window = ids[0]
+                self.xdotool("windowfocus", "--sync", self.window)
+                return True
+            if self.proc.poll() is not None:
+                return False
             time.sleep(0.05)
-        proc.kill()
-    raise RuntimeError("could not start Xvfb")
+        return False
+
+    def expected(self, key=None):
+        """What zorv-replay shows for the keys the program has taken (and key)."""
+        return self.suite.expect(self.build, f"{self.script} {key}".strip() if key else self.script)
+
+    def press(self, script):
+        """Gives the program the keys of a key script one at a time, each once the one before has
+        been taken: after each, the program is let settle and the window must show what
+        zorv-replay shows for the keys so far. None, or what differs.
+
+        The edit loop loses a key that comes between its poll and its flush, as the old keyboard
+        loop did; a key sent at rest meets that moment only if a blink edge's pass runs just then,
+        leaves the screen as it was, and is sent again, once in a whole run (KEY_LOSSES). A key
+        whose effect does not show (S sets the pixel under the blinking cursor) shows with the
+        next one (see lost_keys)."""
+        todo = list(script_keys(script))
+        while todo:
+            key = todo.pop(0)
+            self.suite.keys_sent += 1
+            before, after = self.expected(), self.expected(key)
+            self.send(key)
+            try:
+                self.settle()
+            except ProgramEnded as ended:
+                if after["ended"] == "running":
+                    return f"after {self.script} {key}: {ended}"
+                self.took(key)
+                return None
+            if shows_alike(before, after):
+                self.took(key, unseen=True)
+                continue
+            shot = self.screenshot()
+            if shot and compare(shot, after) is None:
+                self.took(key)
+                continue
+            again = self.lost_keys(key, shot, before) if shot else None
+            if again is not None:
+                self.suite.keys_lost += 1
+            if again is None or self.suite.keys_lost > KEY_LOSSES:
+                problem = wait_for_screen(self, after)
+                if problem:
+                    return f"after {self.script} {key}: {problem}"
+                self.took(key)
+                continue
+            print(f"note {self.build}: a key met a poll's flush and was lost; sending {' '.join(again)}", flush=True)
+            todo[0:0] = again
+        return None
+
+    def lost_keys(self, key, shot, before):
+        """The keys to send again when the screen shows that the edit loop lost one, else None:
+        key, when the screen is as before it; the key before it, whose effect did not show, when
+        the screen is as if key alone had been taken (then key, an arrow, is undone first)."""
+        if self.in_edit_loop() and compare(shot, before) is None:
+            return [key]
+        if self.unseen and key in UNDO:
+            script, unseen = self.unseen
+            if compare(shot, self.suite.expect(self.build, f"{script} {key}".strip())) is None:
+                self.script, self.unseen = script, None
+                self.took(key)
+                return [UNDO[key], unseen, key]
+        return None
+
+    def took(self, key, unseen=False):
+        self.unseen = (self.script, key) if unseen else None
+        self.script = f"{self.script} {key}".strip()
+
+    def send(self, key):
+        if key.startswith("<"):
+            self.xdotool("key", "--clearmodifiers", KEY_NAMES[key])
+        else:
+            self.xdotool("type", "--clearmodifiers", key[1:-1])
+
+    def in_edit_loop(self):
+        """Whether the program polls its keys in the edit loop, which loses some: on the drawing
+        screen, with no question of W or R waiting for its answer."""
+        keys = list(script_keys(self.script))
+        return self.expected()["screen"]["pixels"] is not None and (not keys or keys[-1] not in ('"W"', '"R"'))
+
+    def type_line(self, text):
+        """Types text into a line the program reads with a waiting read (the file-name line), all of
+        it at once: a waiting read keeps every key. None when the line shows it, else what differs."""
+        self.xdotool("type", "--delay", "40", text)
+        self.script = f'{self.script} "{text}"'.strip()
+        return wait_for_screen(self, self.expected())
+
+    def window_key(self, name):
+        """A key that is the window's, not the program's (F12, Caps Lock); returns once the
+        program has handled it."""
+        self.xdotool("key", name)
+        self.settle()
+
+    def resize(self, width, height):
+        self.xdotool("windowsize", "--sync", self.window, str(width), str(height))
+
+    def settle(self):
+        """Returns once the program has taken everything sent to it so far (or lost it, in the
+        edit loop), is at rest and the server has drawn what it drew: it has answered a ping, so
+        it has been given every event before; it has slept in its wait since; and it has answered
+        a second ping, after its drawing."""
+        self.ping()
+        self.wait_until_at_rest()
+        self.ping()
+
+    def ping(self):
+        token = self.x.send_ping(self.window)
+        deadline = time.monotonic() + SCREEN_TIMEOUT
+        while not self.x.answered(token, 0.05):
+            if self.proc.poll() is not None:
+                raise ProgramEnded(f"the program ended with exit code {self.proc.returncode}")
+            if time.monotonic() > deadline:
+                raise RuntimeError("the program did not answer a ping")
+
+    def wait_until_at_rest(self):
+        """The first sleep count at_rest gives."""
+        deadline = time.monotonic() + SCREEN_TIMEOUT
+        while True:
+            mark = self.at_rest()
+            if mark is not None:
+                return mark
+            if self.proc.poll() is not None:
+                raise ProgramEnded(f"the program ended with exit code {self.proc.returncode}")
+            if time.monotonic() > deadline:
+                raise RuntimeError("the program never came to rest")
+            time.sleep(0.002)
+
+    def at_rest(self, mark=None):
+        """The program's sleep count while it sleeps in its wait, else None; with mark (a count
+        this gave before): only if it has slept there without waking since."""
+        pid = self.proc.pid
+        count = times_asleep(pid)
+        if count is None or (mark is not None and count != mark):
+            return None
+        if not sleeps_in_wait(pid) or times_asleep(pid) != count:
+            return None
+        return count
+
+    def title(self):
+        return self.x.title(self.window) or ""
+
+    def wait_for_title(self, wanted, timeout=SCREEN_TIMEOUT):
+        """None when the title becomes `wanted` (a regex) in time; else the title seen."""
+        deadline = time.monotonic() + timeout
+        while True:
+            seen = self.title()
+            if re.fullmatch(wanted, seen):
+                return None
+            if time.monotonic() > deadline:
+                return f"the title is {seen!r}"
+            time.sleep(0.01)
+
+    def screenshot(self):
+        """(width, height, bytes RGB, scaling mode) of the window's inside, or None."""
+        grabbed = self.x.grab(self.window)
+        return (*grabbed, self.mode) if grabbed else None
+
+    def wait_exit(self, timeout=SCREEN_TIMEOUT):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stderr(self):
+        self.stderr_file.flush()
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()
+        self.stderr_file.close()
 
 
 # ---- where virtual pixels land (the host's scaling, restated) ----
@@ -138,156 +421,6 @@ def placement(mode, vw, vh, out_w, out_h):
     return _placements[key]
 
 
-# ---- a program in a window ----
-
-class Run:
-    def __init__(self, env, binary, workdir, options=(), mode="sharp"):
-        self.env = env
-        self.workdir = workdir
-        self.mode = mode
-        self.stderr_path = os.path.join(workdir, ".stderr")
-        self.stderr_file = open(self.stderr_path, "wb")
-        self.proc = subprocess.Popen([binary, *options], cwd=workdir, env=env, stdout=subprocess.DEVNULL,
-                                     stderr=self.stderr_file)
-        self.window = None
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=20)
-
-    def wait_for_window(self, title):
-        deadline = time.time() + WINDOW_TIMEOUT
-        while time.time() < deadline:
-            found = self.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name",
-                                 f"^{title}( - .*)?$")
-            ids = found.stdout.split()
-            if ids:
-                self.window = ids[0]
-                self.xdotool("windowfocus", "--sync", self.window)
-                return True
-            if self.proc.poll() is not None:
-                return False
-            time.sleep(0.05)
-        return False
-
-    def keys(self, *names):
-        for name in names:
-            self.xdotool("key", "--clearmodifiers", name)
-            time.sleep(KEY_GAP)
-
-    def type(self, text):
-        for ch in text:
-            self.xdotool("type", "--clearmodifiers", ch)
-            time.sleep(KEY_GAP)
-
-    def title(self):
-        return self.xdotool("getwindowname", self.window).stdout.strip()
-
-    def wait_for_title(self, wanted, timeout=3.0):
-        """None when the title becomes `wanted` (a regex) in time; else the title seen."""
-        deadline = time.time() + timeout
-        seen = None
-        while time.time() < deadline:
-            seen = self.title()
-            if re.fullmatch(wanted, seen):
-                return None
-            time.sleep(0.05)
-        return f"the title is {seen!r}"
-
-    def screenshot(self):
-        """(width, height, bytes RGB) of the window's inside."""
-        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env, capture_output=True, text=True)
-        width = int(next(l for l in info.stdout.splitlines() if "Width:" in l).split()[-1])
-        height = int(next(l for l in info.stdout.splitlines() if "Height:" in l).split()[-1])
-        raw = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"], env=self.env,
-                             capture_output=True, timeout=20).stdout
-        if len(raw) != width * height * 3:
-            return None
-        return width, height, raw, self.mode
-
-    def wait_exit(self, timeout):
-        try:
-            return self.proc.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stderr(self):
-        self.stderr_file.flush()
-        with open(self.stderr_path, "rb") as f:
-            return f.read().decode("utf-8", "replace")
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGKILL)
-            self.proc.wait()
-        self.stderr_file.close()
-
-
-def close_window(display_name, window):
-    """Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)."""
-    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(display_name.encode())
-    if not display:
-        raise RuntimeError("cannot open the display")
-    event = Event()
-    event.message.type = 33  # ClientMessage
-    event.message.window = int(window)
-    event.message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.message.format = 32
-    event.message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    event.message.data[1] = 0  # CurrentTime
-    x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
-    x11.XFlush(display)
-    x11.XCloseDisplay(display)
-
-
-def bind_keysym(display_name, keysym):
-    """Puts keysym on a free key of the display's keyboard map for good, so that xdotool types it
-    without remapping a key for each character (a client that reads the key press after the map
-    changed back would miss it)."""
-    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
-    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
-    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
-    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
-                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
-    x11.XFree.argtypes = [ctypes.c_void_p]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(display_name.encode())
-    if not display:
-        raise RuntimeError("cannot open the display")
-    low, high = ctypes.c_int(), ctypes.c_int()
-    x11.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
-    per = ctypes.c_int()
-    count = high.value - low.value + 1
-    table = x11.XGetKeyboardMapping(display, low.value, count, ctypes.byref(per))
-    free = next(code for code in range(high.value, low.value - 1, -1)
-                if all(table[(code - low.value) * per.value + k] == 0 for k in range(per.value)))
-    x11.XFree(table)
-    symbols = (ctypes.c_ulong * 1)(keysym)
-    x11.XChangeKeyboardMapping(display, free, 1, symbols, 1)
-    x11.XSync(display, 0)
-    x11.XCloseDisplay(display)
-
-
 # ---- what the screen should show ----
 
 def replay(replay_bin, build, keys, workdir, extra=()):
@@ -295,7 +428,7 @@ def replay(replay_bin, build, keys, workdir, extra=()):
     with open(script, "w", encoding="utf-8") as f:
         f.write(keys + "\n")
     out = subprocess.run([replay_bin, "--build", build, "--keys", script, "--dir", workdir, "--dump", "-", *extra],
-                         capture_output=True, text=True, timeout=60)
+                         capture_output=True, text=True, timeout=START_TIMEOUT)
     os.remove(script)
     if out.returncode != 0:
         raise RuntimeError(f"zorv-replay failed: {out.stderr}")
@@ -304,7 +437,13 @@ def replay(replay_bin, build, keys, workdir, extra=()):
 
 def expected_classes(snapshot):
     """Per virtual pixel a class (colour number, or 0/1 for text ink), and the pixels whose
-    shown colour blinks (the cursor), which are not compared."""
+    shown colour blinks (the cursor), which are not compared. Kept in the snapshot once made."""
+    if "_classes" not in snapshot:
+        snapshot["_classes"] = make_classes(snapshot)
+    return snapshot["_classes"]
+
+
+def make_classes(snapshot):
     screen = snapshot["screen"]
     blinking = set()
     if screen["pixels"] is not None:
@@ -329,6 +468,18 @@ def expected_classes(snapshot):
     return rows, blinking
 
 
+def shows_alike(a, b):
+    """Whether two snapshots' screens look the same but for their blinking cursors."""
+    if a["screen"]["mode"] != b["screen"]["mode"]:
+        return False
+    (rows_a, blink_a), (rows_b, blink_b) = expected_classes(a), expected_classes(b)
+    if len(rows_a) != len(rows_b) or len(rows_a[0]) != len(rows_b[0]):
+        return False
+    skip = blink_a | blink_b
+    return all(rows_a[y][x] == rows_b[y][x] or (x, y) in skip
+               for y in range(len(rows_a)) for x in range(len(rows_a[0])))
+
+
 def sample(shot, vx, vy, vw, vh):
     """The RGB shown for virtual pixel (vx, vy), or None where it only shows blended."""
     width, height, raw, mode = shot
@@ -345,18 +496,23 @@ def compare(shot, snapshot, shades=None):
     each class must show in, where known."""
     rows, blinking = expected_classes(snapshot)
     vh, vw = len(rows), len(rows[0])
+    width, height, raw, mode = shot
+    place = placement(mode, vw, vh, width, height)
     colour_of = {}
     mismatches = 0
     first = None
     unseen = 0
     for vy in range(vh):
+        oy = place.ys[vy]
         for vx in range(vw):
             if (vx, vy) in blinking:
                 continue
-            rgb = sample(shot, vx, vy, vw, vh)
-            if rgb is None:
+            ox = place.xs[vx]
+            if ox is None or oy is None:
                 unseen += 1
                 continue
+            i = (oy * width + ox) * 3
+            rgb = raw[i:i + 3]
             cls = rows[vy][vx]
             if cls == 0:
                 if max(rgb) > 16:
@@ -368,46 +524,82 @@ def compare(shot, snapshot, shades=None):
                 mismatches += 1
                 first = first or (vx, vy)
     if mismatches:
-        if os.environ.get("ZORV_WINDOW_TEST_KEEP"):
-            path = os.path.join(os.environ["ZORV_WINDOW_TEST_KEEP"], f"mismatch-{time.time():.3f}.rgb")
-            with open(path, "wb") as f:
-                f.write(shot[2])
         return f"{mismatches} virtual pixels differ, the first at {first}"
     if unseen > vw * vh // 2:
         return f"{unseen} virtual pixels never shown alone"
     shown = list(colour_of.values())
     if len(set(shown)) != len(shown):
-        return f"different colours shown alike: {colour_of}"
+        return f"different colours shown alike: { {c: tuple(rgb) for c, rgb in colour_of.items()} }"
     for cls, rgb in colour_of.items():
         if shades and cls in shades and tuple(shades[cls]) != tuple(rgb):
-            return f"class {cls} shows as {rgb}, expected {shades[cls]}"
+            return f"class {cls} shows as {tuple(rgb)}, expected {shades[cls]}"
     return None
 
 
-def wait_for_screen(run, snapshot, timeout=SCREEN_TIMEOUT, shades=None):
-    deadline = time.time() + timeout
-    problem = "no screenshot"
-    while time.time() < deadline:
+_kept = itertools.count()
+
+
+def keep_shot(shot):
+    """With ZORV_WINDOW_TEST_KEEP set, writes the screenshot there as a PPM; what to add to a problem."""
+    folder = os.environ.get("ZORV_WINDOW_TEST_KEEP")
+    if not folder or shot is None:
+        return ""
+    path = os.path.join(folder, f"mismatch-{os.getpid()}-{next(_kept)}.ppm")
+    with open(path, "wb") as f:
+        f.write(b"P6 %d %d 255\n" % shot[:2] + shot[2])
+    return f" (kept as {path})"
+
+
+def wait_for_screen(run, snapshot, shades=None, timeout=SCREEN_TIMEOUT):
+    """None once the window shows the snapshot's screen (that screenshot is run.matched); what
+    differs if it never does."""
+    deadline = time.monotonic() + timeout
+    while True:
         shot = run.screenshot()
-        if shot:
-            problem = compare(shot, snapshot, shades)
-            if problem is None:
-                return None
-        time.sleep(0.1)
-    return problem
+        problem = compare(shot, snapshot, shades) if shot else "no screenshot"
+        if problem is None:
+            run.matched = shot
+            return None
+        if run.proc.poll() is not None:
+            return f"{problem}; the program ended with exit code {run.proc.returncode}"
+        if time.monotonic() > deadline:
+            return problem + keep_shot(shot)
+        time.sleep(0.01)
 
 
 def resized_at_once(run, snapshot, width, height):
-    """None when, right after the window takes a new size, its first screenshot shows the
-    snapshot's screen in it: an idle window redraws for the resize, not at some later frame."""
-    run.xdotool("windowsize", "--sync", run.window, str(width), str(height))
-    time.sleep(0.2)
-    shot = run.screenshot()
-    if shot is None:
-        return "no screenshot"
-    if shot[:2] != (width, height):
-        return f"window {shot[0]}x{shot[1]}"
-    return compare(shot, snapshot)
+    """None when the idle window, given a new size, shows the snapshot's screen in it before the
+    program has woken for anything but the resize (a blink, a time-out): it redraws for the
+    resize itself, not at some later frame. The window is painted over first, so that nothing
+    shown before passes for the new picture. A try in which the program woke before the picture
+    was seen proves nothing either way; it is made again, by way of the old size. (The first rest
+    after the resize is taken as it comes, without a ping, which would wake the program again.)"""
+    old = run.x.size(run.window)
+    problem, shot = "no screenshot while the program slept", None
+    for attempt in range(RESIZE_TRIES):
+        if attempt:
+            run.x.paint(run.window, PAINTED_OVER)
+            run.resize(*old)
+            run.settle()
+        run.x.paint(run.window, PAINTED_OVER)
+        run.resize(width, height)
+        mark = run.wait_until_at_rest()
+        deadline = time.monotonic() + SCREEN_TIMEOUT
+        while time.monotonic() < deadline:
+            shot = run.screenshot()
+            if run.at_rest(mark) is None:
+                break
+            if shot is None:
+                problem = "no screenshot"
+            elif shot[:2] != (width, height):
+                problem = f"window {shot[0]}x{shot[1]}"
+            else:
+                problem = compare(shot, snapshot)
+                if problem is None:
+                    return None
+        else:
+            return problem + keep_shot(shot)  # asleep all along, and the picture never came
+    return f"{problem}{keep_shot(shot)}; in {RESIZE_TRIES} tries the picture came only after the program woke again"
 
 
 def text_cursor_cell(snapshot):
@@ -430,14 +622,14 @@ def is_cyan(rgb):
 
 
 def blinks(run, shown):
-    """None when screenshots over a few seconds find the mark both shown and not."""
+    """None when screenshots find the mark both shown and not."""
     states = set()
-    deadline = time.time() + 3
-    while time.time() < deadline and len(states) < 2:
+    deadline = time.monotonic() + SCREEN_TIMEOUT
+    while time.monotonic() < deadline and len(states) < 2:
         shot = run.screenshot()
         if shot:
             states.add(shown(shot))
-        time.sleep(0.03)
+        time.sleep(0.01)
     return None if len(states) == 2 else f"only ever {'shown' if True in states else 'missing'}"
 
 
@@ -517,7 +709,8 @@ def even_widths(pixels, ink, paper, mode, ideal):
 def checker_widths(run, snapshot):
     """None when the checkerboard cells of the text screen show every virtual column and row
     equally wide and high: measured across the longest row of them and down a column that has
-    them in two rows."""
+    them in two rows, on a screenshot that shows the snapshot's screen in every virtual pixel
+    (one taken before the frame of a resize was shown would measure the old picture)."""
     cells = {(r + 1, c + 1) for r, line in enumerate(snapshot["screen"]["text"]) for c, code in enumerate(line)
              if code == 177}
     row = max(range(1, 26), key=lambda r: sum(1 for c in range(1, 81) if (r, c) in cells))
@@ -525,9 +718,10 @@ def checker_widths(run, snapshot):
     below = [c for c in columns if (row + 1, c) in cells]
     if len(columns) < 8 or not below:
         return "not enough checkerboard cells on the screen"
-    shot = run.screenshot()
-    if shot is None:
-        return "no screenshot"
+    problem = wait_for_screen(run, snapshot)
+    if problem:
+        return problem
+    shot = run.matched
     width, height, _, mode = shot
     place = placement(mode, 640, 200, width, height)
     x0, y0, w, h = place.area
@@ -566,34 +760,45 @@ def png_rgb(path, env):
 # ---- the cases ----
 
 class Suite:
-    def __init__(self, bins, env):
+    def __init__(self, bins, env, x):
         self.bins = bins
         self.env = env
+        self.x = x
         self.passed = 0
         self.failed = 0
+        self.keys_sent = 0
+        self.keys_lost = 0
+        self._expected = {}
 
     def check(self, name, problem):
         if problem:
             self.failed += 1
-            print(f"FAIL {name}: {problem}")
+            print(f"FAIL {name}: {problem}", flush=True)
         else:
             self.passed += 1
-            print(f"ok   {name}")
+            print(f"ok   {name}", flush=True)
 
-    def start(self, build, options=(), mode="sharp"):
-        workdir = tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
-        run = Run(self.env, os.path.join(self.bins, build), workdir, options, mode)
+    def start(self, build, options=(), mode="sharp", env=None, workdir=None):
+        workdir = workdir or tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
+        run = Run(self, build, workdir, options, mode, env)
         if not run.wait_for_window(build):
             run.close()
             raise RuntimeError(f"{build}: no window; stderr: {run.stderr()}")
         return run
 
     def expect(self, build, keys):
-        scratch = tempfile.mkdtemp(prefix="zorv-replay-")
-        try:
-            return replay(os.path.join(self.bins, "zorv-replay"), build, keys, scratch)
-        finally:
-            shutil.rmtree(scratch, ignore_errors=True)
+        """What zorv-replay shows after the keys; the last few are kept, since a case asks for each
+        key's screen and then again for the next key's screen before it."""
+        if (build, keys) not in self._expected:
+            scratch = tempfile.mkdtemp(prefix="zorv-replay-")
+            try:
+                snapshot = replay(os.path.join(self.bins, "zorv-replay"), build, keys, scratch)
+            finally:
+                shutil.rmtree(scratch, ignore_errors=True)
+            if len(self._expected) >= 16:
+                self._expected.pop(next(iter(self._expected)))
+            self._expected[(build, keys)] = snapshot
+        return self._expected[(build, keys)]
 
     def no_display(self, build):
         env = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -610,14 +815,13 @@ class Suite:
         self.check(f"{build}: no display gives one line", problem)
 
     def drawing(self, build):
-        line_key = "1" if build == "ZORV" else "L"
         run = self.start(build)
         try:
             shot = None
-            help_screen = self.expect(build, "")
+            help_screen = run.expected()
             problem = wait_for_screen(run, help_screen)
             if problem is None:
-                shot = run.screenshot()
+                shot = run.matched
                 greens = sum(1 for vy in range(0, 200, 2) for vx in range(0, 640, 2)
                              if is_green(sample(shot, vx, vy, 640, 200)))
                 if greens < 500:
@@ -634,23 +838,19 @@ class Suite:
                 problem = resized_at_once(run, help_screen, 960, 720)
             self.check(f"{build}: the idle help screen follows a resize at once", problem)
 
-            run.keys("space")
-            self.check(f"{build}: a key brings the drawing screen", wait_for_screen(run, self.expect(build, '" "')))
+            self.check(f"{build}: a key brings the drawing screen", run.press('" "'))
 
             # The cursor blinks at the centre: seen in some frames, not in others.
             width = 320 if build == "ZORV" else 640
             self.check(f"{build}: the drawing cursor blinks",
                        blinks(run, lambda shot: max(sample(shot, width // 2, 100, width, 200) or (0, 0, 0)) > 16))
 
-            run.keys("S")
-            snapshot = self.expect(build, '" " "S"')
-            problem = wait_for_screen(run, snapshot)
-            self.check(f"{build}: S at the start", problem)
+            # S sets the pixel under the blinking cursor: it shows once the cursor moves on.
+            self.check(f"{build}: S at the start", run.press('"S"'))
 
-            run.keys("Right", "Right", "Right", "Down", "Down", line_key)
-            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
-            snapshot = self.expect(build, keys)
-            problem = wait_for_screen(run, snapshot)
+            line_key = "1" if build == "ZORV" else "L"
+            problem = run.press(f'<Right> <Right> <Right> <Down> <Down> "{line_key}"')
+            snapshot = run.expected()
             if problem is None and build == "ZORV":
                 # Colour 1 of colour set 1 on the line's first pixel, the centre.
                 rgb = sample(run.screenshot(), 160, 100, 320, 200)
@@ -664,42 +864,36 @@ class Suite:
             self.check(f"{build}: the idle drawing screen follows a resize at once", problem)
             problem = wait_for_screen(run, snapshot)
             if problem is None:
-                shot = run.screenshot()
-                width, height, raw, _ = shot
+                width, height, raw, _ = run.matched
                 bars = [raw[(y * width + x) * 3:(y * width + x) * 3 + 3] for y in range(0, height, 50)
                         for x in (0, 10, width - 10, width - 1)]
                 if width != 1200 or any(max(p) > 16 for p in bars):
                     problem = f"window {width}x{height}, bars not black"
             self.check(f"{build}: a resized window letterboxes the picture", problem)
-            run.xdotool("windowsize", "--sync", run.window, "960", "720")
+            run.resize(960, 720)
 
-            run.keys("W", "Y")
-            run.type("CUBE1")
-            run.keys("Return")
-            keys += ' "W" "Y" "CUBE1" <Enter>'
-            scratch = tempfile.mkdtemp(prefix="zorv-replay-")
-            try:
-                snapshot = replay(os.path.join(self.bins, "zorv-replay"), build, keys, scratch)
-                problem = wait_for_screen(run, snapshot)
-                written = os.path.join(run.workdir, "CUBE1")
-                expected_file = os.path.join(scratch, "CUBE1")
-                if problem is None:
+            problem = run.press('"W" "Y" "CUBE1" <Enter>')
+            if problem is None:
+                # The screen is back once the file is written: it is there now, as the replay writes it.
+                scratch = tempfile.mkdtemp(prefix="zorv-replay-")
+                try:
+                    replay(os.path.join(self.bins, "zorv-replay"), build, run.script, scratch)
+                    written = os.path.join(run.workdir, "CUBE1")
                     if not os.path.exists(written):
                         problem = f"no file CUBE1 in {os.listdir(run.workdir)}"
-                    elif open(written, "rb").read() != open(expected_file, "rb").read():
+                    elif open(written, "rb").read() != open(os.path.join(scratch, "CUBE1"), "rb").read():
                         problem = "CUBE1 differs from the replay's file"
-            finally:
-                shutil.rmtree(scratch, ignore_errors=True)
+                finally:
+                    shutil.rmtree(scratch, ignore_errors=True)
             self.check(f"{build}: W Y CUBE1 Enter writes the file", problem)
 
-            run.keys("exclam")
-            code = run.wait_exit(5)
-            problem = None
-            if code is None:
+            problem = run.press('"!"')
+            code = run.wait_exit()
+            if problem is None and code is None:
                 problem = "still running after !"
-            elif code != 0:
+            elif problem is None and code != 0:
                 problem = f"exit code {code}"
-            elif run.stderr():
+            elif problem is None and run.stderr():
                 problem = f"standard error was {run.stderr()!r}"
             self.check(f"{build}: ! ends with exit code 0", problem)
         finally:
@@ -709,11 +903,8 @@ class Suite:
     def break_stop(self, build):
         run = self.start(build)
         try:
-            wait_for_screen(run, self.expect(build, ""))
-            run.keys("space", "W", "Y")
-            run.type("AB")
-            snapshot = self.expect(build, '" " "W" "Y" "AB"')
-            problem = wait_for_screen(run, snapshot)
+            problem = wait_for_screen(run, run.expected()) or run.press('" " "W" "Y" "AB"')
+            snapshot = run.expected()
             if problem is None:
                 cell = text_cursor_cell(snapshot)
                 problem = blinks(run, lambda shot: any(is_green(sample(shot, x, y, 640, 200)) for x, y in cell))
@@ -722,23 +913,20 @@ class Suite:
             if problem is None:
                 problem = resized_at_once(run, snapshot, 960, 720)
             self.check(f"{build}: the idle file-name line follows a resize at once", problem)
-            run.keys("ctrl+c")
-            snapshot = self.expect(build, '" " "W" "Y" "AB" <Ctrl+C>')
-            problem = None
-            if snapshot["ended"] != "break":
-                problem = f"the replay ended {snapshot['ended']}"
+            problem = run.press("<Ctrl+C>")
+            if problem is None and run.expected()["ended"] != "break":
+                problem = f"the replay ended {run.expected()['ended']}"
             if problem is None:
-                problem = wait_for_screen(run, snapshot)
-            if problem is None:
-                time.sleep(0.5)
+                # The stop shows its screen and waits for a key, its message on standard error.
+                run.settle()
                 if run.proc.poll() is not None:
                     problem = "the window closed before a key"
                 elif run.stderr() != "*Break*\n":
                     problem = f"standard error was {run.stderr()!r}"
             self.check(f"{build}: Ctrl+C in the file-name line gives the break stop", problem)
 
-            run.keys("space")
-            code = run.wait_exit(5)
+            run.xdotool("key", "--clearmodifiers", "space")
+            code = run.wait_exit()
             self.check(f"{build}: after the break a key ends with exit code 0",
                        None if code == 0 else f"exit code {code}, standard error {run.stderr()!r}")
         finally:
@@ -763,18 +951,24 @@ class Suite:
         if out.returncode != 0 or not re.fullmatch(rf"{build} \S+\n", out.stdout) or out.stderr:
             problem = f"exit code {out.returncode}, stdout {out.stdout!r}, stderr {out.stderr!r}"
         self.check(f"{build}: --version prints the version", problem)
-        for arguments, first_line in ((["--bogus"], f"{build}: unknown option --bogus"),
-                                      (["--scaling", "blurry"], f"{build}: --scaling must be sharp, nearest or "
-                                                                "integer, not blurry"),
-                                      (["--dir", "/nonexistent/zorv"], f"{build}: --dir /nonexistent/zorv is not a "
-                                                                       "directory")):
+        not_short = "is not a shape file's name of the 8.3 form (NAME.EXT: up to 8 letters, digits or signs, a dot, up to 3 more)"
+        refused = [(["--bogus"], f"{build}: unknown option --bogus", True),
+                   (["--scaling", "blurry"], f"{build}: --scaling must be sharp, nearest or integer, not blurry", True),
+                   (["--dir", "/nonexistent/zorv"], f"{build}: --dir /nonexistent/zorv is not a directory", False),
+                   (["CUBE.SHP", "BOX.SHP"], f"{build}: unexpected argument BOX.SHP", True),
+                   # Names the file-name prompt would cut, read otherwise, or refuse: never typed.
+                   (["/tmp/LONGFILENAME.TXT"], f"{build}: /tmp/LONGFILENAME.TXT {not_short}", False),
+                   (["MY CUBE.SHP"], f"{build}: MY CUBE.SHP {not_short}", False),
+                   (["A,B"], f"{build}: A,B {not_short}", False),
+                   (["/nonexistent/zorv/CUBE.SHP"], f"{build}: /nonexistent/zorv is not a directory", False)]
+        for arguments, first_line, usage in refused:
             out = run(*arguments)
             lines = out.stderr.splitlines()
             problem = None
             if out.returncode != 2 or not lines or lines[0] != first_line or out.stdout:
                 problem = f"exit code {out.returncode}, stderr {out.stderr[:200]!r}"
-            elif "--dir" not in arguments and not (len(lines) > 1 and lines[1].startswith("usage:")):
-                problem = f"no usage after the line: {out.stderr[:200]!r}"
+            elif usage != (len(lines) > 1 and lines[1].startswith("usage:")) or (not usage and len(lines) != 1):
+                problem = f"{'no ' if usage else ''}usage after the line: {out.stderr[:200]!r}"
             self.check(f"{build}: {' '.join(arguments)} is refused with exit code 2", problem)
 
     def window_size(self, build):
@@ -782,8 +976,8 @@ class Suite:
         for options, wanted in ((["--scale", "2"], (640, 480)), (["--scale", "3"], (960, 720))):
             run = self.start(build, options)
             try:
-                problem = wait_for_screen(run, self.expect(build, ""))
-                shot = run.screenshot()
+                problem = wait_for_screen(run, run.expected())
+                shot = run.matched
                 if problem is None and (shot is None or shot[:2] != wanted):
                     problem = f"window {shot[:2] if shot else None}, expected {wanted}"
                 self.check(f"{build}: {' '.join(options)} opens the window at {wanted[0]}x{wanted[1]}", problem)
@@ -792,39 +986,30 @@ class Suite:
                 shutil.rmtree(run.workdir, ignore_errors=True)
 
     def scaling(self, build, mode):
-        line_key = "1" if build == "ZORV" else "L"
         run = self.start(build, ["--scaling", mode], mode)
         try:
-            problem = wait_for_screen(run, self.expect(build, ""))
-            self.check(f"{build} --scaling {mode}: the help screen", problem)
+            self.check(f"{build} --scaling {mode}: the help screen", wait_for_screen(run, run.expected()))
+            self.check(f"{build} --scaling {mode}: the drawing screen", run.press(line_keys(build)))
 
-            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
-            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
-            self.check(f"{build} --scaling {mode}: the drawing screen", wait_for_screen(run, self.expect(build, keys)))
-
-            # A long line of checkerboard characters in the file-name line, over two text rows.
-            # Typed in parts, each waited for: a loaded machine may take keys more slowly than
-            # they come, and the type-ahead buffer holds only so many.
-            run.keys("W", "Y")
-            problem = None
-            for typed in range(20, 101, 20):
-                run.xdotool("type", "--delay", "40", CHECKER * 20)
-                snapshot = self.expect(build, keys + f' "W" "Y" "{CHECKER * typed}"')
-                problem = wait_for_screen(run, snapshot, timeout=10)
-                if problem:
-                    break
+            # A long line of checkerboard characters in the file-name line, over two text rows,
+            # twenty at a time, each part waited for: the line is read by a waiting read, which
+            # keeps every key, however fast they come.
+            problem = run.press('"W" "Y"')
+            for _ in range(5):
+                problem = problem or run.type_line(CHECKER * 20)
+            snapshot = run.expected()
             if problem is None:
                 problem = checker_widths(run, snapshot)
             self.check(f"{build} --scaling {mode}: every virtual pixel equally wide and high", problem)
 
             # Sizes that do not divide: 2.08 host pixels a column, 4.4 a row.
             run.xdotool("windowmove", "--sync", run.window, "0", "0")
-            run.xdotool("windowsize", "--sync", run.window, "1600", "1000")
+            run.resize(1600, 1000)
             problem = wait_for_screen(run, snapshot)
             if problem is None:
                 problem = checker_widths(run, snapshot)
             if problem is None:
-                width, height, raw, _ = run.screenshot()
+                width, height, raw, _ = run.matched
                 x0, y0, w, h = placement(mode, 640, 200, width, height).area
                 corners = [raw[(y * width + x) * 3:(y * width + x) * 3 + 3] for x, y in
                            ((0, 0), (width - 1, height - 1), (x0 - 1, height // 2)) if 0 <= x < width]
@@ -836,46 +1021,37 @@ class Suite:
             shutil.rmtree(run.workdir, ignore_errors=True)
 
     def monitor(self, build, look):
-        line_key = "1" if build == "ZORV" else "L"
         run = self.start(build, ["--monitor", look])
         try:
-            help_screen = self.expect(build, "")
             green_text = {1: monitor_shade(look, 0x00AA00)}
-            problem = wait_for_screen(run, help_screen, shades=green_text)
+            problem = wait_for_screen(run, run.expected(), shades=green_text)
             self.check(f"{build} --monitor {look}: the help screen in the phosphor's shade", problem)
-            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
-            snapshot = self.expect(build, f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"')
-            problem = wait_for_screen(run, snapshot, shades=graphics_shades(snapshot, look))
+            problem = run.press(line_keys(build))
+            snapshot = run.expected()
+            problem = problem or wait_for_screen(run, snapshot, shades=graphics_shades(snapshot, look))
             self.check(f"{build} --monitor {look}: each colour a shade of the phosphor by its brightness", problem)
         finally:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
 
     def screenshot_key(self, build):
-        line_key = "1" if build == "ZORV" else "L"
         shots = tempfile.mkdtemp(prefix="zorv-shots-")
         run = self.start(build, ["--dir", shots])
         scratch = tempfile.mkdtemp(prefix="zorv-replay-")
         try:
-            wait_for_screen(run, self.expect(build, ""))
-            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
-            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
-            snapshot = self.expect(build, keys)
-            wait_for_screen(run, snapshot)
-            run.keys("F12")
-            deadline = time.time() + 5
+            problem = wait_for_screen(run, run.expected()) or run.press(line_keys(build))
+            snapshot = run.expected()
             names = []
-            while time.time() < deadline and not names:
-                names = [n for n in os.listdir(shots) if n.endswith(".png")]
-                time.sleep(0.1)
-            problem = None
-            if len(names) != 1 or not re.fullmatch(rf"{build}-\d{{8}}-\d{{6}}\.png", names[0]):
-                problem = f"files {os.listdir(shots)}, in the start directory {os.listdir(run.workdir)}"
             if problem is None:
-                time.sleep(0.3)  # written whole before the title says so
+                run.window_key("F12")  # the file is written whole by then
+                names = os.listdir(shots)
+                if len(names) != 1 or not re.fullmatch(rf"{build}-\d{{8}}-\d{{6}}\.png", names[0]):
+                    problem = f"files {names}, in the start directory {os.listdir(run.workdir)}"
+            if problem is None:
+                # (The title says so for four seconds from the save, which has just been made.)
                 problem = run.wait_for_title(re.escape(f"{build} - saved {names[0]}"))
             if problem is None:
-                replay(os.path.join(self.bins, "zorv-replay"), build, keys, scratch,
+                replay(os.path.join(self.bins, "zorv-replay"), build, run.script, scratch,
                        ["--png", os.path.join(scratch, "want.png"), "--aspect"])
                 got = png_rgb(os.path.join(shots, names[0]), self.env)
                 want = png_rgb(os.path.join(scratch, "want.png"), self.env)
@@ -907,35 +1083,28 @@ class Suite:
             run.close()
             for d in (shots, scratch, run.workdir):
                 shutil.rmtree(d, ignore_errors=True)
-
     def rescue(self, build, signum, in_file_line=False):
         """signum None: the window's close button."""
-        line_key = "1" if build == "ZORV" else "L"
         name = signal.Signals(signum).name if signum else "closing the window"
+        where = "the file-name line" if in_file_line else "the edit loop"
         run = self.start(build)
         scratch = tempfile.mkdtemp(prefix="zorv-replay-")
         try:
-            wait_for_screen(run, self.expect(build, ""))
-            run.keys("space", "S", "Right", "Right", "Right", "Down", "Down", line_key)
-            keys = f'" " "S" <Right> <Right> <Right> <Down> <Down> "{line_key}"'
-            wait_for_screen(run, self.expect(build, keys))
-            where = "the edit loop"
-            if in_file_line:
-                run.keys("W", "Y")
-                run.type("AB")
-                where = "the file-name line"
-            time.sleep(0.3)
-            if signum:
-                run.proc.send_signal(signum)
-            else:
-                close_window(self.env["DISPLAY"], run.window)
-            code = run.wait_exit(5)
-            problem = None
-            if code != 0:
-                problem = f"exit code {code}"
-            elif run.stderr() != "Figure saved in RESCUE00.SHP\n":
-                problem = f"standard error was {run.stderr()!r}"
-            else:
+            problem = wait_for_screen(run, run.expected()) or run.press(line_keys(build))
+            keys = run.script
+            if problem is None and in_file_line:
+                problem = run.press('"W" "Y" "AB"')
+            if problem is None:
+                if signum:
+                    run.proc.send_signal(signum)
+                else:
+                    run.x.close_window(run.window)
+                code = run.wait_exit()
+                if code != 0:
+                    problem = f"exit code {code}"
+                elif run.stderr() != "Figure saved in RESCUE00.SHP\n":
+                    problem = f"standard error was {run.stderr()!r}"
+            if problem is None:
                 # The same bytes as the figure written by W.
                 replay(os.path.join(self.bins, "zorv-replay"), build, keys + ' "W" "Y" "RESCUE00.SHP" <Enter>',
                        scratch)
@@ -958,34 +1127,121 @@ class Suite:
         name = signal.Signals(signum).name
         run = self.start(build)
         try:
-            wait_for_screen(run, self.expect(build, ""))
-            run.keys("space")
-            time.sleep(0.3)
-            run.proc.send_signal(signum)
-            code = run.wait_exit(5)
-            problem = None
-            if code != 0:
-                problem = f"exit code {code}"
-            elif run.stderr():
-                problem = f"standard error was {run.stderr()!r}"
-            elif [n for n in os.listdir(run.workdir) if n != ".stderr"]:
-                problem = f"files {os.listdir(run.workdir)}"
+            problem = wait_for_screen(run, run.expected()) or run.press('" "')
+            if problem is None:
+                run.proc.send_signal(signum)
+                code = run.wait_exit()
+                if code != 0:
+                    problem = f"exit code {code}"
+                elif run.stderr():
+                    problem = f"standard error was {run.stderr()!r}"
+                elif [n for n in os.listdir(run.workdir) if n != ".stderr"]:
+                    problem = f"files {os.listdir(run.workdir)}"
             self.check(f"{build}: {name} with an empty figure ends with 0 and saves nothing", problem)
         finally:
             run.close()
             shutil.rmtree(run.workdir, ignore_errors=True)
+
+    def opened(self, build, folder, name):
+        """What zorv-replay shows after leaving the help screen and reading NAME in a copy of folder."""
+        scratch = tempfile.mkdtemp(prefix="zorv-replay-")
+        try:
+            for entry in os.listdir(folder):
+                if os.path.isfile(os.path.join(folder, entry)):
+                    shutil.copy(os.path.join(folder, entry), scratch)
+            return replay(os.path.join(self.bins, "zorv-replay"), build, f'" " "R" "Y" "{name}" <Enter>', scratch)
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+    def open_figure(self, build):
+        """BUILD FILE: the help screen as ever; leaving it reads FILE from its folder through the
+        R dialogue, so the window ends where the keys of that dialogue end."""
+        figures = tempfile.mkdtemp(prefix="zorv-figures-")
+        shutil.copy(os.path.join(SOURCE_DIR, "figures", "CUBE.SHP"), os.path.join(figures, "CUBE.SHP"))
+        elsewhere = tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
+        cases = [("CUBE.SHP", "the figure read"), ("NOPE.SHP", '"File not found", as R says it')]
+        try:
+            for name, what in cases:
+                run = self.start(build, [os.path.join(figures, name)], workdir=elsewhere)
+                try:
+                    problem = wait_for_screen(run, self.expect(build, ""))
+                    if problem is None:
+                        # Only the key that leaves the help screen is the user's: the program types
+                        # the rest, so the screen is waited for, not each key.
+                        run.send('" "')
+                        problem = wait_for_screen(run, self.opened(build, figures, name))
+                    if problem is None and sorted(os.listdir(figures)) != ["CUBE.SHP"]:
+                        problem = f"the figure's folder holds {os.listdir(figures)}"
+                    self.check(f"{build} FILE: leaving the help screen shows {what}", problem)
+                finally:
+                    run.close()
+        finally:
+            shutil.rmtree(figures, ignore_errors=True)
+            shutil.rmtree(elsewhere, ignore_errors=True)
+
+    def own_folder(self, build):
+        """--own-folder (the desktop's menu): the run's folder is DOCUMENTS/ZORV, made on first
+        start; a rescue there, with nobody to read standard error, is told in the next start's
+        title."""
+        home = tempfile.mkdtemp(prefix="zorv-home-")
+        os.makedirs(os.path.join(home, ".config"))
+        os.makedirs(os.path.join(home, "Papers"))
+        with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
+            f.write('# written by the tests\nXDG_DOCUMENTS_DIR="$HOME/Papers"\n')
+        env = {k: v for k, v in self.env.items() if not k.startswith("XDG_")}
+        env["HOME"] = home
+        own = os.path.join(home, "Papers", "ZORV")
+        try:
+            run = self.start(build, ["--own-folder"], env=env, workdir=home)
+            try:
+                problem = wait_for_screen(run, self.expect(build, ""))
+                if problem is None and not os.path.isdir(own):
+                    problem = f"no folder {own}"
+                self.check(f"{build} --own-folder: the folder is made on the first start", problem)
+            finally:
+                run.close()
+            # A figure there, read as the file manager opens it, then a signal to end: the rescue
+            # file goes beside it.
+            shutil.copy(os.path.join(SOURCE_DIR, "figures", "CUBE.SHP"), own)
+            run = self.start(build, ["--own-folder", os.path.join(own, "CUBE.SHP")], env=env, workdir=home)
+            try:
+                problem = wait_for_screen(run, self.expect(build, ""))
+                if problem is None:
+                    run.send('" "')
+                    problem = wait_for_screen(run, self.opened(build, own, "CUBE.SHP"))
+                if problem is None:
+                    run.proc.send_signal(signal.SIGTERM)
+                    if run.wait_exit() != 0:
+                        problem = "no exit code 0 after SIGTERM"
+                    elif sorted(os.listdir(own)) != ["CUBE.SHP", "RESCUE00.SHP"]:
+                        problem = f"the own folder holds {os.listdir(own)}"
+                self.check(f"{build} --own-folder FILE: a rescue goes beside the figure", problem)
+            finally:
+                run.close()
+            run = self.start(build, ["--own-folder"], env=env, workdir=home)
+            try:
+                problem = run.wait_for_title(re.escape(f"{build} - RESCUE00.SHP holds the figure of the last run"))
+                if problem is None:
+                    problem = run.wait_for_title(f"{re.escape(build)}( - Caps Lock is off)?")
+                if problem is None and os.path.exists(os.path.join(home, ".local", "state", "zorv", "last-rescue")):
+                    problem = "the note is still there"
+                self.check(f"{build} --own-folder: the next start's title tells of the rescue, for a while", problem)
+            finally:
+                run.close()
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
 
     def caps_lock(self, build):
         run = self.start(build)
         try:
             problem = run.wait_for_title(re.escape(f"{build} - Caps Lock is off"))
             self.check(f"{build}: the title says when Caps Lock is off", problem)
-            run.xdotool("key", "Caps_Lock")
+            run.window_key("Caps_Lock")
             problem = run.wait_for_title(re.escape(build))
             if problem is None:
                 # The key itself is nothing to the program: still the help screen.
-                problem = wait_for_screen(run, self.expect(build, ""))
-            run.xdotool("key", "Caps_Lock")
+                problem = wait_for_screen(run, run.expected())
+            run.window_key("Caps_Lock")
             if problem is None:
                 problem = run.wait_for_title(re.escape(f"{build} - Caps Lock is off"))
             self.check(f"{build}: Caps Lock on clears the hint, off brings it back", problem)
@@ -999,24 +1255,29 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin-dir", required=True)
     parser.add_argument("--only", nargs="*", default=[], help="run only the cases of these names")
+    parser.add_argument("--build", choices=("ZORV", "ZORVH"), action="append",
+                        help="run only this build's cases (may be given twice; both when not given)")
     args = parser.parse_args()
     only = set(args.only)
-    for tool in ("Xvfb", "xdotool", "import", "xwininfo", "convert", "identify"):
+    for tool in ("Xvfb", "xdotool", "convert", "identify"):
         if shutil.which(tool) is None:
-            print(f"missing tool: {tool} (Debian packages: xvfb xdotool imagemagick x11-utils)")
+            print(f"missing tool: {tool} (Debian packages: xvfb xdotool imagemagick)")
             return 1
-    xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display)
-    env.pop("WAYLAND_DISPLAY", None)
-    bind_keysym(display, 0x1000000 + ord(CHECKER))
+    server = Xvfb(SCREEN_W, SCREEN_H, timeout=START_TIMEOUT)
+    env = server.env(os.environ)
     # A sanitized build: the window system's libraries keep a little memory to the end.
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-    suite = Suite(os.path.abspath(args.bin_dir), env)
+    # Where a run without a terminal notes its rescue file for the next start: not the user's own.
+    state_home = tempfile.mkdtemp(prefix="zorv-state-")
+    env["XDG_STATE_HOME"] = state_home
     try:
-        for build in ("ZORV", "ZORVH"):
+        x = XDisplay(server)
+        x.bind_keysym(0x1000000 + ord(CHECKER))
+        suite = Suite(os.path.abspath(args.bin_dir), env, x)
+        for build in args.build or ("ZORV", "ZORVH"):
             suite.no_display(build)
             cases = [(suite.command_line,), (suite.drawing,), (suite.break_stop,), (suite.window_size,),
-                     (suite.caps_lock,), (suite.screenshot_key,)]
+                     (suite.caps_lock,), (suite.screenshot_key,), (suite.open_figure,), (suite.own_folder,)]
             cases += [(suite.scaling, mode) for mode in ("sharp", "nearest", "integer")]
             cases += [(suite.monitor, look) for look in (("green", "amber", "white") if build == "ZORV" else ("amber",))]
             cases += [(suite.rescue, signal.SIGTERM), (suite.rescue, signal.SIGHUP, True), (suite.rescue, None),
@@ -1028,9 +1289,11 @@ def main():
                     case(build, *arguments)
                 except Exception as error:  # a case that cannot even run counts as failed
                     suite.check(f"{build}: {case.__name__} {arguments}", f"{type(error).__name__}: {error}")
+        x.close()
     finally:
-        xvfb.terminate()
-        xvfb.wait()
+        server.stop()
+        shutil.rmtree(state_home, ignore_errors=True)
+    print(f"{suite.keys_sent} keys sent, {suite.keys_lost} lost at a poll's flush and sent again")
     print(f"{suite.passed} passed, {suite.failed} failed")
     return 0 if suite.failed == 0 else 1
 

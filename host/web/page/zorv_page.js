@@ -3,7 +3,17 @@
 'use strict';
 
 (function () {
-  const folder = '/zorv';
+  // The program's WebAssembly, compiled while the page's scripts load (index.html starts it). From a
+  // server that does not name it application/wasm, it is compiled from its bytes.
+  const compiled = Promise.resolve(window.zorvWasm).then((module) => module ||
+    fetch('zorv.wasm', { credentials: 'same-origin' }).then((response) => response.arrayBuffer())
+      .then((bytes) => WebAssembly.compile(bytes)));
+
+  // The panel's text and controls are laid out once the screen shows (its fonts alone take longer
+  // than the program to start), or at once when the program is slow to come or fails.
+  const showPanel = () => document.documentElement.classList.remove('starting');
+  setTimeout(showPanel, 500);
+
   const builds = ['ZORV', 'ZORVH'];
   const requested = new URLSearchParams(location.search).get('build');
   const build = builds.includes(requested) ? requested : 'ZORV';
@@ -26,7 +36,7 @@
 
   // What the tests and the measuring script read.
   const observed = { build, firstFrameAt: null, frames: 0, waits: 0, waiting: false, ended: null, tones: [], stored: 0,
-                     keys: 0 };
+                     keys: 0, listed: 0, audio: { resumed: 0, suspended: 0 } };
   let idleWaiters = [];
   function idle() { return observed.waiting && Module._zorv_keys_waiting() === 0; }
   function tellIdle() {
@@ -60,21 +70,19 @@
 
   // ---- the screen ----
 
-  // The whole screen in rgba; only the rectangle x, y, w, h has changed since the last frame, and
-  // only that is drawn again (a blink is one pixel or one cell).
+  // The rectangle x, y, w, h of the width x height screen, in rgba: all that has changed since the
+  // last frame, and all that is drawn again (a blink is one pixel or one cell).
   function present(rgba, width, height, x, y, w, h) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    const part = new ImageData(w, h);
-    for (let row = 0; row < h; row++) {
-      const from = ((y + row) * width + x) * 4;
-      part.data.set(rgba.subarray(from, from + w * 4), row * w * 4);
-    }
-    context.putImageData(part, x, y);
+    context.putImageData(new ImageData(rgba, w, h), x, y);
     observed.frames += 1;
-    if (observed.firstFrameAt === null) observed.firstFrameAt = performance.now();
+    if (observed.firstFrameAt === null) {
+      observed.firstFrameAt = performance.now();
+      showPanel();
+    }
   }
 
   function toggleFullScreen() {
@@ -124,17 +132,39 @@
 
   // ---- tones: square waves one after the other, as the window plays them ----
 
+  // The audio runs only while a tone is queued: a running context costs the browser a thread
+  // that wakes every few milliseconds.
   let audio = null;
   let toneEnd = 0;
+  let restTimer = 0;
   function unlockAudio() {
-    if (audio === null && window.AudioContext) {
-      try { audio = new AudioContext(); } catch (e) { audio = undefined; }
+    if (audio !== null || !window.AudioContext) return;
+    try {
+      audio = new AudioContext();
+    } catch (e) {
+      audio = undefined;
+      return;
     }
-    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+    rest();
+  }
+  // Suspends the audio once the last tone queued has played (its clock stands still meanwhile).
+  function rest() {
+    clearTimeout(restTimer);
+    const left = toneEnd - audio.currentTime;
+    if (left > 0) restTimer = setTimeout(rest, left * 1000 + 50);
+    else if (audio.state === 'running') audio.suspend().then(() => { observed.audio.suspended += 1; }, () => {});
   }
   function tone(hertz, milliseconds) {
     observed.tones.push([hertz, milliseconds]);
     if (!audio) return;
+    // (Also while running: a suspension asked for may not have taken effect yet; the browser
+    // takes the two in order.)
+    if (audio.state !== 'closed') {
+      audio.resume().then(() => {
+        observed.audio.resumed += 1;
+        rest();
+      }, () => {});
+    }
     const start = Math.max(audio.currentTime, toneEnd);
     if (start - audio.currentTime > 1) return;  // beyond a second of tones, more are dropped
     const end = start + milliseconds / 1000;
@@ -147,6 +177,7 @@
     oscillator.start(start);
     oscillator.stop(end);
     toneEnd = end;
+    rest();
   }
 
   // ---- the run ----
@@ -171,59 +202,40 @@
 
   // ---- the kept folder ----
 
-  let storing = Promise.resolve();
-  let kept = true;  // false where the browser gives the page no storage: files last as long as the page
-  // Stores the folder in the browser's storage: 0 stored, 1 the storage is full, 2 another failure.
-  function storeFolder() {
-    const stored = storing.then(() => new Promise((resolve) => {
-      if (!kept) {
-        resolve(0);
-        return;
-      }
-      Module.FS.syncfs(false, (error) => {
-        observed.stored += 1;
-        if (!error) resolve(0);
-        else resolve(String(error && (error.name || error)).includes('Quota') ? 1 : 2);
-      });
-    }));
-    storing = stored.then(() => {}, () => {});
-    stored.then((result) => { if (result === 0 && kept && otherPages) otherPages.postMessage('stored'); });
-    return stored.finally(showFiles);
-  }
+  // The folder as last listed, kept in the browser by zorv_storage.js; listed again after each
+  // change, by this page or another.
+  const storage = window.zorvStorage;
+  let listed = [];
+  let listings = 0;
+  storage.onChange((name, here) => {
+    if (here) observed.stored += 1;
+    showFiles();
+  });
+  storage.ready.then((kept) => {
+    if (!kept) fileMessage.textContent = 'The browser keeps no files for this page: they last until the page is left.';
+    showFiles();
+  });
+  function fileNames() { return listed.map((entry) => entry.name); }
 
-  // Pages of this site in other tabs keep the same folder: a page that has stored it tells them,
-  // and they take the stored folder over, so that their next store does not drop the other's files.
-  // (Each page stores every change at once, so no page holds anything unstored when told.)
-  const otherPages = window.BroadcastChannel ? new BroadcastChannel('zorv-folder') : null;
-  if (otherPages) {
-    otherPages.onmessage = () => {
-      if (!kept || !window.Module.calledRun) return;
-      storing = storing.then(() => new Promise((resolve) => {
-        Module.FS.syncfs(true, () => {
-          showFiles();
-          resolve();
-        });
-      }));
-    };
-  }
-
-  function fileNames() {
-    const FS = Module.FS;
-    return FS.readdir(folder)
-      .filter((name) => !name.startsWith('.'))
-      .filter((name) => FS.isFile(FS.stat(folder + '/' + name).mode))
-      .sort();
-  }
-
-  function showFiles() {
+  async function showFiles() {
+    const listing = ++listings;
+    const answer = await storage.list();
+    if (listing !== listings) return;  // a later listing shows
+    if (answer.status !== storage.answers.done) {
+      fileMessage.textContent = 'The browser could not list the folder.';
+      return;
+    }
+    listed = answer.entries.filter((entry) => entry.file && !entry.name.startsWith('.'))
+      .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    observed.listed += 1;
     fileRows.replaceChildren();
-    for (const name of fileNames()) {
+    for (const { name, size } of listed) {
       const row = document.createElement('tr');
       const nameCell = document.createElement('td');
       nameCell.textContent = name;
       const sizeCell = document.createElement('td');
       sizeCell.className = 'size';
-      sizeCell.textContent = Module.FS.stat(folder + '/' + name).size;
+      sizeCell.textContent = size;
       const actions = document.createElement('td');
       const download = document.createElement('button');
       download.type = 'button';
@@ -248,8 +260,13 @@
     }
   }
 
-  function downloadFile(name) {
-    const bytes = Module.FS.readFile(folder + '/' + name);
+  async function downloadFile(name) {
+    const answer = await storage.read(name);
+    if (answer.status !== storage.answers.done) {
+      fileMessage.textContent = name + ': the browser could not read it.';
+      return;
+    }
+    const bytes = answer.bytes;
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.download = name;
@@ -259,31 +276,49 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
-  function deleteFile(name) {
+  async function deleteFile(name) {
     if (!confirm('Delete ' + name + ' from this browser?')) return;
-    Module.FS.unlink(folder + '/' + name);
-    fileMessage.textContent = name + ' deleted.';
-    storeFolder();
+    const result = await storage.remove(name);
+    fileMessage.textContent = name + (result === storage.answers.done ? ' deleted.' : ': the browser could not delete it.');
   }
+
+  // Why a file may not come into the folder under this name from outside (an import, a drop, a
+  // link), or null. The program checks the whole name, every character of it.
+  const refusals = [null, 'the name holds a control character.', 'the name holds a "/" or "\\".',
+                    'the name holds a drive (":").', 'the name is a device\'s (such as NUL or CON).',
+                    'the program reads 8.3 names only (such as CUBE.SHP).',
+                    'the name holds a character the program cannot show.'];
+  function nameRefusal(name) {
+    const size = Module.lengthBytesUTF8(name);
+    const pointer = Module._malloc(size + 1);
+    try {
+      Module.stringToUTF8(name, pointer, size + 1);
+      return refusals[Module._zorv_name_refusal(pointer, size)] || null;
+    } finally {
+      Module._free(pointer);
+    }
+  }
+  // A name as a message shows it: control characters as \u escapes.
+  const shownName = (name) => name.replace(/[\u0000-\u001f\u007f]/g,
+                                           (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
 
   const largestImport = 16 * 1024 * 1024;
   async function importFiles(files) {
     const notes = [];
     for (const file of files) {
-      if (!withTexts([file.name], (name) => Module._zorv_fits_short_name(name))) {
-        notes.push(file.name + ': not imported, the program reads 8.3 names only (such as CUBE.SHP).');
+      const refused = nameRefusal(file.name);
+      if (refused) {
+        notes.push(shownName(file.name) + ': not imported, ' + refused);
         continue;
       }
       if (file.size > largestImport) {
         notes.push(file.name + ': not imported, larger than 16 MB.');
         continue;
       }
-      Module.FS.writeFile(folder + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
-      notes.push(file.name + ' imported.');
+      const result = await storage.write(file.name, new Uint8Array(await file.arrayBuffer()));
+      notes.push(file.name + (result === storage.answers.done ? ' imported.' : ': not imported, the browser could not keep it.'));
     }
     fileMessage.textContent = notes.join('\n');
-    const result = await storeFolder();
-    if (result !== 0) fileMessage.textContent += '\nThe browser could not keep the folder.';
     canvas.focus();
   }
 
@@ -310,25 +345,24 @@
 
   window.Module = {
     arguments: [build],
-    zorvPage: { present, waitUntil, tone, runStarted, runEnded, storeFolder },
-    preRun: [() => {
-      const FS = Module.FS;
-      FS.mkdir(folder);
-      FS.mount(FS.filesystems.IDBFS, {}, folder);
-      FS.chdir(folder);
-      Module.addRunDependency('kept folder');
-      FS.syncfs(true, (error) => {
-        if (error) {
-          kept = false;
-          fileMessage.textContent = 'The browser keeps no files for this page: they last until the page is left.';
-        }
-        Module.removeRunDependency('kept folder');
-      });
-    }],
-    onRuntimeInitialized: () => { showFiles(); canvas.focus(); },
+    zorvPage: { present, waitUntil, tone, runStarted, runEnded },
+    // The module compiled alongside is instantiated at once, without another turn of the event
+    // loop before the program starts.
+    instantiateWasm: (imports, receive) => {
+      compiled.then((module) => receive(new WebAssembly.Instance(module, imports), module))
+        .catch((error) => {
+          statusLine.textContent = 'The program could not be loaded: ' + error;
+          showPanel();
+        });
+      return {};
+    },
+    onRuntimeInitialized: () => canvas.focus(),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    onAbort: (what) => { statusLine.textContent = 'The program stopped unexpectedly: ' + what; },
+    onAbort: (what) => {
+      statusLine.textContent = 'The program stopped unexpectedly: ' + what;
+      showPanel();
+    },
   };
   window.zorvPage = {
     observed,
@@ -339,5 +373,7 @@
       if (window.Module.calledRun && idle()) tellIdle();
     }),
     fileNames: () => fileNames(),
+    nameRefusal: (name) => nameRefusal(name),
+    audioState: () => (audio ? audio.state : null),
   };
 })();

@@ -35,7 +35,7 @@ public:
 
   struct Arrival {
     Millis at;
-    enum class What { key, end, pictureLost } what = What::key;
+    enum class What { key, end, pictureLost, nothing } what = What::key;
     KeyPress key{};
   };
   struct Frame {
@@ -178,6 +178,24 @@ TEST(PacedHost, KeysFromThePollsWaitReachTheNextPollThoseTypedAfterItOnlyAsABrea
   EXPECT_EQ(r.editPass(), "");
 }
 
+TEST(PacedHost, AnEventThatNeedsNothingDoesNotEndThePollsSleep) {
+  Rig r;
+  for (int pass = 0; pass < 3; ++pass) r.editPass();
+  // The Shift going down, and 2 ms later the letter behind it, while the poll sleeps; the pass
+  // then works for 5 ms before its flush.
+  const Millis edge = (r.host.clock / half + 1) * half;
+  r.host.clock = edge - 40;
+  r.host.at(edge - 30, Platform::Arrival::What::nothing);
+  r.host.keyAt(edge - 28, KeyPress::character('A'));
+  r.console.screen.setPixel(10, 20, 3);
+  EXPECT_EQ(pollKey(r.console), "");
+  EXPECT_EQ(r.host.clock, edge - 28) << "slept on past the Shift to the letter";
+  r.host.work(5);
+  r.console.screen.setPixel(10, 20, 0);
+  flushTypeAhead(r.console);
+  EXPECT_EQ(r.editPass(), "A");
+}
+
 TEST(PacedHost, AWaitingReadBlinksTheTextCursorOnlyWhileItIsShown) {
   for (TextCursorShape shape : {TextCursorShape::underline, TextCursorShape::hidden}) {
     Platform host;
@@ -200,6 +218,31 @@ TEST(PacedHost, AWaitingReadBlinksTheTextCursorOnlyWhileItIsShown) {
     for (const Platform::Frame& f : host.frames) EXPECT_EQ(f.probe != black, onPhase(f.at)) << f.at;
     for (Millis deadline : host.deadlines) EXPECT_EQ(deadline % half, 0);
   }
+}
+
+TEST(PacedHost, KeysTypedForTheUserComeOneAFrameAndBeforeTheKeyboards) {
+  Rig r;
+  for (int pass = 0; pass < 3; ++pass) r.editPass();
+  r.host.keyAt(r.host.clock + 10, KeyPress::character('Q'));  // the user's, while the typing goes on
+  typeForUser(r.console, "RY");
+  const Millis start = r.host.clock;
+  const std::size_t shown = r.host.frames.size();
+  EXPECT_EQ(r.editPass(), "R") << "not flushed, and before the keyboard's";
+  r.console.screen.setPixel(100, 100, 2);  // what the command draws
+  r.host.probeX = 100;
+  r.host.probeY = 100;
+  EXPECT_EQ(pollKey(r.console), "Y");
+  EXPECT_EQ(r.host.clock, start + 2 * PacedHost::typingPauseMs);
+  ASSERT_EQ(r.host.frames.size(), shown + 2) << "each typed key after a frame of the screen as it stood";
+  EXPECT_EQ(r.host.frames[shown + 1].at, start + PacedHost::typingPauseMs);
+  EXPECT_EQ(r.host.frames[shown + 1].probe, 0xAA00AAu);
+  EXPECT_EQ(r.editPass(), "") << "the user's key came while a typed one was taken: the flush drops it";
+
+  // A window closed during the typing ends the run there.
+  Rig closed;
+  closed.host.at(closed.host.clock + PacedHost::typingPauseMs / 2, Platform::Arrival::What::end);
+  typeForUser(closed.console, "RY");
+  EXPECT_THROW(pollKey(closed.console), HostEndsRun);
 }
 
 TEST(PacedHost, TheRunEndedFromOutsideStopsPollsReadsAndTheFinalScreen) {

@@ -44,6 +44,20 @@ Replay replay(const std::vector<std::string>& arguments, std::istream& in) {
   return r;
 }
 
+TEST(ReplayCommand, VersionAndHelpWinOverTheRestOfTheLine) {
+  std::istringstream noKeys;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, {"--build", "NOPE", "--version"}, {"--keys", "missing", "--version"}}) {
+    const Replay r = replay(arguments, noKeys);
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "zorv-replay " ZORV_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+  }
+  const Replay help = replay({"--help"}, noKeys);
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_NE(help.out.find("zorv-replay --help | --version"), std::string::npos);
+}
+
 TEST(ReplayKeyScript, AnEndlessScriptIsRefusedWithoutReadingItAll) {
   EndlessBlanks endless;
   std::istream in(&endless);

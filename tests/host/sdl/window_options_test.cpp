@@ -47,6 +47,19 @@ TEST(WindowOptions, EveryOptionInBothSpellings) {
   EXPECT_EQ(joined.options.monitor, image::MonitorLook::white);
 }
 
+TEST(WindowOptions, OneFileAndTheOwnFolder) {
+  const WindowCommand plain = parse({"figures/CUBE.SHP"});
+  ASSERT_EQ(plain.action, WindowCommand::Action::run) << plain.error;
+  EXPECT_EQ(plain.options.figure, "figures/CUBE.SHP");
+  EXPECT_FALSE(plain.options.directoryGiven);
+  EXPECT_FALSE(plain.options.ownFolder);
+  const WindowCommand desktop = parse({"--own-folder", "/home/u/CUBE.SHP", "--dir", "."});
+  ASSERT_EQ(desktop.action, WindowCommand::Action::run) << desktop.error;
+  EXPECT_EQ(desktop.options.figure, "/home/u/CUBE.SHP");
+  EXPECT_TRUE(desktop.options.ownFolder);
+  EXPECT_TRUE(desktop.options.directoryGiven);
+}
+
 TEST(WindowOptions, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(parse({"--help"}).action, WindowCommand::Action::help);
   EXPECT_EQ(parse({"-h"}).action, WindowCommand::Action::help);
@@ -63,7 +76,7 @@ TEST(WindowOptions, BadLinesSayWhatIsWrongInOneLine) {
   const Case cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
       {{"-f"}, "unknown option -f"},
-      {{"figures"}, "unexpected argument figures"},
+      {{"CUBE.SHP", "figures"}, "unexpected argument figures"},
       {{"--scale", "0"}, "--scale must be a whole number from 1 to 10, not 0"},
       {{"--scale", "11"}, "--scale must be a whole number from 1 to 10, not 11"},
       {{"--scale=2.5"}, "--scale must be a whole number from 1 to 10, not 2.5"},
@@ -87,8 +100,8 @@ TEST(WindowOptions, BadLinesSayWhatIsWrongInOneLine) {
 TEST(WindowOptions, UsageNamesTheBuildAndEveryOption) {
   const std::string usage = windowUsage("ZORVH");
   EXPECT_EQ(usage.rfind("usage: ZORVH ", 0), 0u);
-  for (const char* option :
-       {"--dir", "--fullscreen", "--scale", "--scaling", "--monitor", "--mute", "--help", "--version", "F12"})
+  for (const char* option : {"--dir", "--fullscreen", "--scale", "--scaling", "--monitor", "--mute", "--own-folder",
+                             "FILE", "--help", "--version", "F12"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
