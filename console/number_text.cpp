@@ -1,6 +1,8 @@
 #include "console/number_text.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -70,21 +72,31 @@ void addOneToLastDigit(std::string& digits) {
   digits.insert(digits.begin(), '1');
 }
 
+// The decimal digits of N, in the buffer given.
+std::string_view digitsOf(std::uint64_t n, std::array<char, 24>& buffer) {
+  const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), n).ptr;
+  return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+}
+
 // N cut at the digit standing for 10^place: the first dropped digit decides, 5 and up carry.
 KeptDigits cutAtPlace(const DecimalDigits& n, int place) {
-  const std::string all = std::to_string(n.digits);
+  std::array<char, 24> buffer;
+  const std::string_view all = digitsOf(n.digits, buffer);
+  KeptDigits kept{{}, place};
   if (place <= n.lastDigitPower) {
-    return {all + std::string(static_cast<std::size_t>(n.lastDigitPower - place), '0'), place};
+    kept.digits.append(all).append(static_cast<std::size_t>(n.lastDigitPower - place), '0');
+    return kept;
   }
   const auto dropped = static_cast<std::size_t>(place - n.lastDigitPower);
-  if (dropped > all.size()) return {"", place};
-  std::string kept = all.substr(0, all.size() - dropped);
-  if (all[all.size() - dropped] >= '5') addOneToLastDigit(kept);
-  return {kept, place};
+  if (dropped > all.size()) return kept;
+  kept.digits.assign(all.substr(0, all.size() - dropped));
+  if (all[all.size() - dropped] >= '5') addOneToLastDigit(kept.digits);
+  return kept;
 }
 
 KeptDigits cutToSignificant(const DecimalDigits& n, int significant) {
-  const int length = static_cast<int>(std::to_string(n.digits).size());
+  std::array<char, 24> buffer;
+  const auto length = static_cast<int>(digitsOf(n.digits, buffer).size());
   return cutAtPlace(n, n.lastDigitPower + length - significant);
 }
 
@@ -126,7 +138,7 @@ Field readField(std::string_view t, std::size_t start) {
   return field;
 }
 
-std::string exponentForm(Single v, const Field& field, const std::string& sign) {
+std::string exponentForm(Single v, const Field& field, std::string_view sign) {
   const int before = std::max(field.positions - 1, 1);
   const int significant = before + field.decimals;
   KeptDigits kept = cutToSignificant(decimalDigits(v), significant);
@@ -134,30 +146,46 @@ std::string exponentForm(Single v, const Field& field, const std::string& sign) 
     kept.digits.pop_back();
     ++kept.lastPower;
   }
-  std::string text = "%" + sign + kept.digits.substr(0, static_cast<std::size_t>(before));
+  std::string text = "%";
+  text += sign;
+  text += kept.digits.substr(0, static_cast<std::size_t>(before));
   if (field.point) text += "." + kept.digits.substr(static_cast<std::size_t>(before));
   return text + "E" + twoDigitExponent(kept.lastPower + field.decimals);
 }
 
-std::string formatField(Single v, const Field& field) {
+// Appends the field's text: the status row asks for five on every pass of the edit loop, so
+// the pieces go straight to the row.
+void appendField(std::string& out, Single v, const Field& field) {
   const int p = field.positions, q = field.decimals;
   const KeptDigits kept = v.isZero() ? KeptDigits{"", -q} : cutAtPlace(decimalDigits(v), -q);
+  const std::string& digits = kept.digits;
   const auto decimals = static_cast<std::size_t>(q);
-  std::string integer, fraction;
-  if (kept.digits.size() > decimals) {
-    integer = kept.digits.substr(0, kept.digits.size() - decimals);
-    fraction = kept.digits.substr(kept.digits.size() - decimals);
-  } else {
-    integer = "0";
-    fraction = std::string(decimals - kept.digits.size(), '0') + kept.digits;
+  // The whole part is the digits before the last q, or "0" when there are none.
+  const bool wholeDigits = digits.size() > decimals;
+  const std::size_t wholeLength = wholeDigits ? digits.size() - decimals : 1;
+  const std::string_view sign = v.isNegative() ? "-" : field.plus ? "+" : "";
+  const int needed = static_cast<int>(wholeLength + sign.size());
+  if (needed - p > 4) {
+    out += exponentForm(v, field, field.plus || v.isNegative() ? sign : " ");
+    return;
   }
-  const std::string sign = v.isNegative() ? "-" : field.plus ? "+" : "";
-  const int needed = static_cast<int>(integer.size() + sign.size());
-  if (needed - p > 4) return exponentForm(v, field, field.plus || v.isNegative() ? sign : " ");
-  std::string text = needed <= p ? std::string(static_cast<std::size_t>(p - needed), ' ') : "%";
-  text += sign + integer;
-  if (field.point) text += "." + fraction;
-  return text;
+  if (needed <= p)
+    out.append(static_cast<std::size_t>(p - needed), ' ');
+  else
+    out += '%';
+  out += sign;
+  if (wholeDigits)
+    out.append(digits, 0, wholeLength);
+  else
+    out += '0';
+  if (!field.point) return;
+  out += '.';
+  if (wholeDigits) {
+    out.append(digits, wholeLength, decimals);
+  } else {
+    out.append(decimals - digits.size(), '0');
+    out += digits;
+  }
 }
 
 }  // namespace
@@ -196,6 +224,7 @@ DecimalDigits decimalDigits(Single v) {
 
 std::string formatWithTemplate(std::string_view templateText, std::span<const Single> values) {
   std::string result;
+  result.reserve(templateText.size() + 8);
   bool hasField = false;
   for (std::size_t i = 0; i < templateText.size(); ++i) hasField = hasField || isFieldAt(templateText, i);
   std::size_t next = 0;
@@ -204,7 +233,7 @@ std::string formatWithTemplate(std::string_view templateText, std::span<const Si
     if (isFieldAt(templateText, i)) {
       if (next == values.size()) break;
       const Field field = readField(templateText, i);
-      result += formatField(values[next++], field);
+      appendField(result, values[next++], field);
       i += field.length;
     } else {
       result += templateText[i++];

@@ -1,7 +1,9 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/errors.h"
 #include "console/font.h"
@@ -14,6 +16,18 @@ constexpr int textModeColumns = 80;
 constexpr int cellSize = 8;
 // The rows that scroll; row 25 stays where it is.
 constexpr int scrollingRows = 24;
+
+// The eight pixels of a glyph row as they lie in the pixel store, leftmost first: one byte
+// each, 1 where the row's bit is set, for every value of the row.
+constexpr std::array<std::uint64_t, 256> glyphRowPixels = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 8> pixels{};
+    for (unsigned bit = 0; bit < 8; ++bit) pixels[bit] = static_cast<std::uint8_t>((bits >> (7 - bit)) & 1u);
+    table[bits] = std::bit_cast<std::uint64_t>(pixels);
+  }
+  return table;
+}();
 
 std::uint8_t textAttribute(int foreground, int background) {
   return static_cast<std::uint8_t>(((background & 0x0F) << 4) | (foreground & 0x0F));
@@ -119,32 +133,51 @@ void ScreenState::drawLineFromLast(int x, int y, int colour) {
 
   const int dx = std::abs(x1 - x0);
   const int dy = std::abs(y1 - y0);
-  const int stepX = x1 >= x0 ? 1 : -1;
-  const int stepY = y1 >= y0 ? 1 : -1;
   const bool majorIsX = dy < dx;
   const int major = majorIsX ? dx : dy;
   const int minor = majorIsX ? dy : dx;
   stampRows(std::min(y0, y1), std::max(y0, y1));
 
-  int px = x0;
-  int py = y0;
-  int error = major / 2;
-  for (int k = 0; k <= major; ++k) {
-    pixels_[pixelIndex(px, py)] = value;
-    error += minor;
-    bool minorStep = false;
-    if (error >= major) {
-      error -= major;
-      minorStep = true;
-    }
-    if (majorIsX) {
-      px += stepX;
-      if (minorStep) py += stepY;
-    } else {
-      py += stepY;
-      if (minorStep) px += stepX;
-    }
+  // The rule's stepping, on four quarters of the line at once: each quarter starts where the
+  // formula puts its first pixel, and none waits for another's error term, so the processor
+  // overlaps their steps instead of waiting on one term a pixel at a time. Each error term is
+  // kept as error - M, from -M to -1, so that a minor step is due when it turns 0 or more.
+  std::uint8_t* const pixels = pixels_.data();
+  const std::ptrdiff_t stepX = x1 >= x0 ? 1 : -1;
+  const std::ptrdiff_t stepY = y1 >= y0 ? maxWidth : -maxWidth;
+  const std::ptrdiff_t majorStep = majorIsX ? stepX : stepY;
+  const std::ptrdiff_t minorStep = majorIsX ? stepY : stepX;
+  const auto start = static_cast<std::ptrdiff_t>(pixelIndex(x0, y0));
+  if (major == 0) {
+    pixels[start] = value;
+    return;
   }
+  struct Walker {
+    std::ptrdiff_t at;
+    int error;
+  };
+  auto walkerAt = [&](int k) {
+    const int error = major / 2 + k * minor;
+    return Walker{start + k * majorStep + error / major * minorStep, error % major - major};
+  };
+  auto step = [&](Walker& w) {
+    pixels[w.at] = value;
+    w.error += minor;
+    w.at += majorStep;
+    if (w.error >= 0) {
+      w.error -= major;
+      w.at += minorStep;
+    }
+  };
+  const int quarter = (major + 1) / 4;
+  Walker a = walkerAt(0), b = walkerAt(quarter), c = walkerAt(2 * quarter), d = walkerAt(3 * quarter);
+  for (int k = 0; k < quarter; ++k) {
+    step(a);
+    step(b);
+    step(c);
+    step(d);
+  }
+  for (int k = 4 * quarter; k <= major; ++k) step(d);  // the last quarter's few more
 }
 
 void ScreenState::moveTextCursor(int row, int column) {
@@ -220,16 +253,15 @@ void ScreenState::placeCharacter(std::uint8_t code) {
   }
   // On a graphics screen the cell keeps the character too, so the text can be read back.
   cells_[cellIndex(textRow_, textColumn_)] = TextCell{code, TextCell{}.attribute};
-  const std::uint8_t ink = graphicsTextColour();
+  const std::uint64_t ink = graphicsTextColour();
   const int left = (textColumn_ - 1) * cellSize;
   const int top = (textRow_ - 1) * cellSize;
   stampCellRows(textRow_, textRow_);
+  std::uint8_t* const cell = pixels_.data() + pixelIndex(left, top);
   for (int row = 0; row < cellSize; ++row) {
-    const std::uint8_t bits = glyphRow(code, row);
-    for (int bit = 0; bit < cellSize; ++bit) {
-      const bool set = (bits & (0x80u >> bit)) != 0;
-      pixels_[pixelIndex(left + bit, top + row)] = set ? ink : 0;
-    }
+    // 0 or 1 in each byte, so the ink fills each byte without a carry.
+    const std::uint64_t rowPixels = glyphRowPixels[glyphRow(code, row)] * ink;
+    std::memcpy(cell + static_cast<std::ptrdiff_t>(row) * maxWidth, &rowPixels, sizeof rowPixels);
   }
 }
 
@@ -274,9 +306,23 @@ void ScreenState::scrollUp() {
 }
 
 void ScreenState::stampRows(int first, int last) {
-  ++changes_;
-  for (int y = std::max(first, 0); y <= std::min(last, height - 1); ++y)
-    rowStamps_[static_cast<std::size_t>(y)] = changes_;
+  if (stampsSeen_) {
+    ++changes_;
+    stampsSeen_ = false;
+    stampedFirst_ = 0;
+    stampedLast_ = -1;
+  }
+  first = std::max(first, 0);
+  last = std::min(last, height - 1);
+  if (first >= stampedFirst_ && last <= stampedLast_) return;
+  for (int y = first; y <= last; ++y) rowStamps_[static_cast<std::size_t>(y)] = changes_;
+  if (first <= stampedLast_ + 1 && last >= stampedFirst_ - 1) {
+    stampedFirst_ = std::min(first, stampedFirst_);
+    stampedLast_ = std::max(last, stampedLast_);
+  } else {
+    stampedFirst_ = first;
+    stampedLast_ = last;
+  }
 }
 
 }  // namespace zorv

@@ -70,10 +70,17 @@ public:
   void writeLine(std::string_view text);
 
   // Change tracking for hosts that redraw only what changed. Every write to what the screen
-  // shows (pixels, characters, mode, colour set) raises a counter and stamps the pixel rows
-  // (0 to 199) it touched with it; a row whose stamp differs from the one seen before may differ.
-  std::uint64_t changeCount() const { return changes_; }
-  std::uint64_t rowStamp(int y) const { return y >= 0 && y < height ? rowStamps_[static_cast<std::size_t>(y)] : 0; }
+  // shows (pixels, characters, mode, colour set) stamps the pixel rows (0 to 199) it touched with
+  // a counter, raised first if anyone has read a count or a stamp since it was last raised; a row
+  // whose stamp differs from the one seen before may differ.
+  std::uint64_t changeCount() const {
+    stampsSeen_ = true;
+    return changes_;
+  }
+  std::uint64_t rowStamp(int y) const {
+    stampsSeen_ = true;
+    return y >= 0 && y < height ? rowStamps_[static_cast<std::size_t>(y)] : 0;
+  }
 
 private:
   bool onScreen(int x, int y) const;
@@ -108,6 +115,11 @@ private:
   std::function<void()> bell_;
   std::uint64_t changes_ = 0;
   std::array<std::uint64_t, height> rowStamps_{};
+  // Whether the current count may have been seen; until it is, rows stamped with it once need no
+  // second stamp (a whole redraw stamps its rows once, not once a line).
+  mutable bool stampsSeen_ = true;
+  int stampedFirst_ = 0;  // rows known to carry the current count
+  int stampedLast_ = -1;
 };
 
 }  // namespace zorv

@@ -47,7 +47,8 @@ constexpr std::array<char32_t, 256> pictures = [] {
 }  // namespace
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
-  if (character < 0x20 || character == 0x7F) return static_cast<std::uint8_t>(character);
+  // The controls and ASCII are their own codes: no search for the commonest characters.
+  if (character < 0x80) return static_cast<std::uint8_t>(character);
   for (std::size_t code = 1; code < pictures.size(); ++code)
     if (pictures[code] == character) return static_cast<std::uint8_t>(code);
   return std::nullopt;

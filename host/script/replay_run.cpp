@@ -33,6 +33,9 @@ enum class ScriptRead { read, failed, tooLarge };
 // never closes its end with data) is refused instead of filling the memory.
 ScriptRead readScript(std::istream& in, std::string& text) {
   text.clear();
+  // Room for the largest script at once: a string that grew by doubling would hold two copies
+  // while it moved, and twice the room after. Pages that no script reaches are never touched.
+  text.reserve(maxKeyScriptBytes + 1);
   std::array<char, 64 * 1024> chunk{};
   try {
     while (in) {
@@ -127,9 +130,10 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
       return ReplayExit::badInput;
     }
   }
-  KeyScript script;
+  // A script with a fault runs nothing, so it is read through once before the run reads it
+  // again as it goes: the text is all that is kept of it.
   try {
-    script = parseKeyScript(scriptText);
+    checkKeyScript(scriptText);
   } catch (const KeyScriptError& error) {
     const std::string name = options.keysPath == "-" ? "<stdin>" : options.keysPath;
     err << "zorv-replay: " << name << ", line " << error.line() << ", column " << error.column() << ": "
@@ -143,7 +147,8 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
   }
 
   const VariantProfile& profile = *options.profile;
-  ScriptHost host(std::move(script));
+  KeyScriptReader reader(scriptText, runGroupPartKeys);
+  ScriptHost host(reader, ScriptEnd::exhausted);
   PosixFileSystem files(options.directory);
   Console console(profile.graphicsMode, host, files);
   DrawingState state;

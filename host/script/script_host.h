@@ -5,8 +5,9 @@
 // the program through it.
 
 #include <cstddef>
+#include <deque>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "console/host.h"
 #include "host/script/key_script.h"
@@ -23,11 +24,13 @@ enum class ScriptEnd {
 
 class ScriptHost : public Host {
 public:
-  explicit ScriptHost(KeyScript script = {}, ScriptEnd end = ScriptEnd::exhausted)
-      : script_(std::move(script)), end_(end) {}
+  explicit ScriptHost(KeyScript script = {}, ScriptEnd end = ScriptEnd::exhausted);
+  // The items of a script as the reader reads them, taken as the run asks for them, then any
+  // added. The reader must outlive the host.
+  ScriptHost(KeyScriptReader& reader, ScriptEnd end) : reader_(&reader), end_(end) {}
 
   // More keys after those given, handed out in turn.
-  void add(ScriptItem item) { script_.items.push_back(std::move(item)); }
+  void add(ScriptItem item) { queued_.push_back(std::move(item)); }
   // Each character an item of its own, as typed one after the other.
   void type(std::string_view characters);
   void endWith(ScriptEnd end) { end_ = end; }
@@ -37,7 +40,9 @@ public:
   void pollFoundNothing(const ScreenState&) override {}
   // A waiting read waits through the rest of an idle item at once.
   void waitForKey(const ScreenState&) override;
-  void tone(int hertz, int milliseconds) override { tones_.push_back({hertz, milliseconds}); }
+  // The parts of a long group still to come go with the buffer's keys.
+  void beforeFlush(KeyBuffer& keys, const ScreenState& screen) override;
+  void tone(int hertz, int milliseconds) override;
   void runEnded(const RunResult& result, const ScreenState&) override {
     result_ = result;
     ++runEndedCalls_;
@@ -46,19 +51,30 @@ public:
   struct Tone {
     int hertz, milliseconds;
   };
-  const std::vector<Tone>& tones() const { return tones_; }
+  // The last tones given (at most keptTones, oldest first) and how many there were in all: a
+  // long run sounds without end.
+  static constexpr std::size_t keptTones = 64;
+  const std::deque<Tone>& tones() const { return tones_; }
+  std::size_t toneCount() const { return toneCount_; }
   int runEndedCalls() const { return runEndedCalls_; }
   // The result of the last runEnded call; a running one before any.
   const RunResult& result() const { return result_; }
-  // Items not yet handed out (an idle item partly used counts as one).
-  std::size_t itemsLeft() const { return script_.items.size() - next_; }
+  // Items given or added and not yet handed out (an idle item partly used counts as one); a
+  // reader's items are not counted.
+  std::size_t itemsLeft() const { return queued_.size() + (idleLeft_ > 0 ? 1 : 0); }
 
 private:
-  KeyScript script_;
+  std::optional<ScriptItem> takeItem();
+  bool itemsRemain();
+
+  KeyScriptReader* reader_ = nullptr;     // none once it has no more items
+  std::optional<ScriptItem> fromReader_;  // read, not yet handed out
+  std::deque<ScriptItem> queued_;
   ScriptEnd end_;
-  std::size_t next_ = 0;
-  int idleLeft_ = -1;  // polls still to find nothing in the current idle item; -1: none begun
-  std::vector<Tone> tones_;
+  int idleLeft_ = 0;          // polls still to find nothing in the current idle item
+  bool groupGoesOn_ = false;  // the keys last handed out were a part of a group, and more follow
+  std::deque<Tone> tones_;
+  std::size_t toneCount_ = 0;
   RunResult result_;
   int runEndedCalls_ = 0;
 };

@@ -481,6 +481,60 @@ TEST(ScreenText, TextOperationsLeaveTheLastPoint) {
   EXPECT_EQ(screen->lastPointY(), 34);
 }
 
+// The stamps of all rows, as a host reads them before it shows a frame.
+std::vector<std::uint64_t> stamps(const ScreenState& screen) {
+  std::vector<std::uint64_t> all;
+  for (int y = 0; y < ScreenState::height; ++y) all.push_back(screen.rowStamp(y));
+  return all;
+}
+
+// The rows whose stamp differs from the ones read before.
+std::set<int> changedRows(const ScreenState& screen, const std::vector<std::uint64_t>& before) {
+  std::set<int> rows;
+  for (int y = 0; y < ScreenState::height; ++y)
+    if (screen.rowStamp(y) != before[static_cast<std::size_t>(y)]) rows.insert(y);
+  return rows;
+}
+
+std::set<int> rowsFrom(int first, int last) {
+  std::set<int> rows;
+  for (int y = first; y <= last; ++y) rows.insert(y);
+  return rows;
+}
+
+TEST(ScreenChanges, RowsWrittenSinceTheLastReadingDiffer) {
+  auto screen = colourScreen();
+  std::vector<std::uint64_t> seen = stamps(*screen);
+  screen->drawLine(10, 20, 200, 23, 1);
+  screen->setPixel(5, 100, 2);
+  EXPECT_EQ(changedRows(*screen, seen), (std::set<int>{20, 21, 22, 23, 100}));
+
+  // Rows written again and again between two readings, as in a redraw, and rows written once.
+  seen = stamps(*screen);
+  const std::uint64_t count = screen->changeCount();
+  screen->clearScreen();
+  for (int i = 0; i < 50; ++i) screen->drawLine(0, i, 319, 199 - i, 3);
+  EXPECT_EQ(changedRows(*screen, seen), rowsFrom(0, 199));
+  EXPECT_GT(screen->changeCount(), count);
+  seen = stamps(*screen);
+  screen->drawLine(0, 7, 0, 9, 0);
+  screen->drawLine(0, 8, 0, 150, 0);
+  EXPECT_EQ(changedRows(*screen, seen), rowsFrom(7, 150));
+
+  // A row written after a reading differs from what that reading saw, even when the writes
+  // before the reading had stamped it already.
+  screen->setPixel(1, 50, 1);
+  seen = stamps(*screen);
+  screen->setPixel(2, 50, 1);
+  EXPECT_EQ(changedRows(*screen, seen), std::set<int>{50});
+  seen = stamps(*screen);
+  screen->moveTextCursor(24, 1);
+  screen->writeText("A");
+  EXPECT_EQ(changedRows(*screen, seen), rowsFrom(184, 191));
+  seen = stamps(*screen);
+  EXPECT_EQ(changedRows(*screen, seen), std::set<int>{});
+}
+
 TEST(ScreenRobustness, RandomOperationsStayInBounds) {
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> anyInt(-2147483647 - 1, 2147483647);

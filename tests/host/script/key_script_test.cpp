@@ -117,25 +117,81 @@ TEST(KeyScript, ErrorsNameLineAndColumn) {
       {"<Up>\n\"\u00e9\u00e9\" x", 2, 6},  // columns count characters, not bytes
   };
   for (const Case& c : cases) {
-    try {
-      parseKeyScript(c.text);
-      ADD_FAILURE() << "no error for " << c.text;
-    } catch (const KeyScriptError& error) {
-      EXPECT_EQ(error.line(), c.line) << c.text << ": " << error.what();
-      EXPECT_EQ(error.column(), c.column) << c.text << ": " << error.what();
-      EXPECT_FALSE(error.message().empty());
+    // The run's check reads the script as the run does, groups in parts: the same fault.
+    for (auto read : {+[](std::string_view t) { parseKeyScript(t); }, +[](std::string_view t) { checkKeyScript(t); }}) {
+      try {
+        read(c.text);
+        ADD_FAILURE() << "no error for " << c.text;
+      } catch (const KeyScriptError& error) {
+        EXPECT_EQ(error.line(), c.line) << c.text << ": " << error.what();
+        EXPECT_EQ(error.column(), c.column) << c.text << ": " << error.what();
+        EXPECT_FALSE(error.message().empty());
+      }
     }
   }
 }
 
 TEST(KeyScript, InvalidUtf8IsAnError) {
+  // Anywhere in the text, before any other fault.
+  for (const char* text : {"<Up>\n \"\xff\"", "<Upp> [\n \"\xff\""}) {
+    try {
+      parseKeyScript(text);
+      ADD_FAILURE();
+    } catch (const KeyScriptError& error) {
+      EXPECT_EQ(error.line(), 2) << text;
+      EXPECT_EQ(error.column(), 3) << text;
+      EXPECT_EQ(error.message(), "not UTF-8 text");
+    }
+  }
+}
+
+TEST(KeyScript, AVeryLongNameIsShownCut) {
+  const std::string text = "<Up> <" + std::string(100000, 'x') + " 1>";
   try {
-    parseKeyScript("<Up>\n \"\xff\"");
+    parseKeyScript(text);
     ADD_FAILURE();
   } catch (const KeyScriptError& error) {
-    EXPECT_EQ(error.line(), 2);
-    EXPECT_EQ(error.column(), 3);
+    EXPECT_EQ(error.column(), 6);
+    EXPECT_LT(error.message().size(), 300u);
+    EXPECT_TRUE(error.message().starts_with("unknown key name <xxx")) << error.message();
   }
+  // A long word is never a number, and a name runs to its '>' however far away.
+  EXPECT_THROW(parseKeyScript("<code " + std::string(50, '0') + "1>"), KeyScriptError);
+  EXPECT_EQ(parseKeyScript("<scan" + std::string(5000, ' ') + "7>").items, (std::vector<ScriptItem>{sc(7)}));
+}
+
+ScriptItem part(std::vector<KeyPress> keys, bool goesOn) { return {std::move(keys), 0, goesOn}; }
+
+std::vector<ScriptItem> readAll(std::string_view text, std::size_t partKeys) {
+  KeyScriptReader reader(text, partKeys);
+  std::vector<ScriptItem> items;
+  while (std::optional<ScriptItem> item = reader.next()) items.push_back(std::move(*item));
+  return items;
+}
+
+TEST(KeyScriptReader, ALongGroupComesInParts) {
+  const KeyPress a = KeyPress::character('a'), b = KeyPress::character('b'), c = KeyPress::character('c'),
+                 d = KeyPress::character('d'), e = KeyPress::character('e'), up = KeyPress::scanCode(72),
+                 brk = KeyPress::breakRequest();
+  struct Case {
+    const char* text;
+    std::vector<ScriptItem> items;
+  };
+  const Case cases[] = {
+      {"[ \"ab\" ] [\"abcde\"] <Up>",
+       {part({a, b}, false), part({a, b}, true), part({c, d}, true), part({e}, false), sc(72)}},
+      // The break requests of a group in parts go with its first part, as its first key.
+      {"[ \"ab\" \"cd\" <Ctrl+Break> \"e\" <Ctrl+Break> ]",
+       {part({brk, a, b}, true), part({c, d}, true), part({e}, false)}},
+      {"[ <Ctrl+Break> \"abc\" <Ctrl+Break> <Up> ]", {part({brk, a}, true), part({b, c}, true), part({up}, false)}},
+      // Nothing but break requests after a full part: one item.
+      {"[ \"ab\" <Ctrl+Break> <Ctrl+Break> ] \"c\"", {part({brk, a, b}, false), ch('c')}},
+      // A group that fits keeps its keys as they stand.
+      {"[ \"a\" <Ctrl+Break> ]", {part({a, brk}, false)}},
+  };
+  for (const Case& k : cases) EXPECT_EQ(readAll(k.text, 2), k.items) << k.text;
+  // Read whole, a group is one item.
+  EXPECT_EQ(parseKeyScript("[\"abcde\"]").items, (std::vector<ScriptItem>{part({a, b, c, d, e}, false)}));
 }
 
 TEST(KeyScript, LeadingByteOrderMarkIsNoItem) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "console/console.h"
 #include "console/errors.h"
 #include "host/files/memory_file_system.h"
@@ -94,6 +97,68 @@ TEST(ScriptHost, KeysAddedLaterFollowInTurn) {
   EXPECT_TRUE(s.console.keys.empty()) << "one typed character an item";
   EXPECT_EQ(pollKey(s.console), "C");
   EXPECT_EQ(pollKey(s.console), up);
+}
+
+TEST(ScriptHost, KeepsTheLastTonesAndCountsThemAll) {
+  ScriptConsole s("");
+  for (int i = 0; i < 100; ++i) s.host.tone(100 + i, 10);
+  EXPECT_EQ(s.host.toneCount(), 100u);
+  ASSERT_EQ(s.host.tones().size(), ScriptHost::keptTones);
+  EXPECT_EQ(s.host.tones().front().hertz, 100 + 100 - static_cast<int>(ScriptHost::keptTones));
+  EXPECT_EQ(s.host.tones().back().hertz, 199);
+}
+
+// A key script with groups, break requests and waits, at random.
+std::string randomScript(std::mt19937& random) {
+  std::uniform_int_distribution<int> pick(0, 9), length(1, 9);
+  auto keys = [&] {
+    std::string text;
+    for (int n = length(random); n > 0; --n) {
+      const int which = pick(random);
+      text += which < 5   ? std::string("\"") + static_cast<char>('a' + which) + "\" "
+              : which < 7 ? "<Up> "
+              : which < 9 ? "<Ctrl+Break> "
+                          : "\"xyz\" ";
+    }
+    return text;
+  };
+  std::string script;
+  for (int item = 0; item < 12; ++item) {
+    const int which = pick(random);
+    script += which < 4 ? "[ " + keys() + "] " : which < 6 ? "<idle " + std::to_string(length(random)) + "> " : keys();
+  }
+  return script;
+}
+
+// What one step of a run finds: a poll's or a read's key, or the end.
+std::string stepFinds(Console& console, int step) {
+  try {
+    if (step == 0) return "poll " + pollKey(console);
+    if (step == 1) return "read " + waitForKey(console);
+    flushTypeAhead(console);
+    return "flush";
+  } catch (const KeySourceExhausted&) { return "end"; }
+}
+
+TEST(ScriptHost, GroupsInPartsLookLikeWholeGroups) {
+  // The same script, once with each group whole and once with groups of more than two keys in
+  // parts: every poll, read and flush finds the same.
+  std::mt19937 random(99);
+  std::uniform_int_distribution<int> step(0, 2);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = randomScript(random);
+    ScriptConsole whole(text.c_str());
+    KeyScriptReader reader(text, 2);
+    ScriptHost parted(reader, ScriptEnd::exhausted);
+    MemoryFileSystem files;
+    Console console(ScreenMode::colourGraphics, parted, files);
+    for (int i = 0; i < 200; ++i) {
+      const int s = step(random);
+      const std::string expected = stepFinds(whole.console, s);
+      ASSERT_EQ(stepFinds(console, s), expected) << text << "\nstep " << i;
+      if (expected == "end") break;
+    }
+  }
 }
 
 // What polls and reads find once the script is used up, for each way it can end.
