@@ -21,7 +21,7 @@ set(layers
   "host/script|host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console|"
   "host/shape|host/script,host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console|posix"
   "host/sdl|host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console|sdl,posix"
-  "host/web|host/common,host/files,editor,geometry,shapefile,model,console|emscripten,posix"
+  "host/web|host/common,host/files,host/image,host/shape,editor,geometry,shapefile,model,console|emscripten,posix"
   # Standard headers that the page's C++ library lacks, in their own names.
   "host/web/compat||"
   "host/web/page|-|"

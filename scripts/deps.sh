@@ -8,9 +8,9 @@ zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev d
 # The tools that read zorv-shape's models (tests/shape/readers): some 200 packages and 250 MB to
 # fetch beyond the others (Blender 54 MB of it), a minute or two of the test command.
 zorv_shape_reader_packages=(blender meshlab assimp-utils python3-ezdxf librecad xvfb)
-# The web page: emscripten (its JavaScript optimizer needs acorn) and, for its tests, Chromium and
-# the certificates npm checks the registry against.
-zorv_web_packages=(emscripten node-acorn)
+# The web page: emscripten (its JavaScript optimizer needs acorn), rsvg-convert for its icons and,
+# for its tests, Chromium and the certificates npm checks the registry against.
+zorv_web_packages=(emscripten node-acorn librsvg2-bin)
 zorv_web_test_packages=(chromium ca-certificates)
 
 zorv_missing_packages() {

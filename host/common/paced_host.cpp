@@ -95,6 +95,7 @@ void PacedHost::beforeTypedKey(const ScreenState& screen) {
 
 void PacedHost::startRun() {
   pending_.reset();
+  endRequested_ = false;
   picture_.forget();  // the new run's screen stamps its rows afresh
   frameForced_ = true;
 }

@@ -59,7 +59,8 @@ protected:
   void requestRedraw() { redrawNeeded_ = true; }
   // A key the user pressed (or the page's button) ends the final screen; before one, nothing.
   void endFinalScreen() { finalScreenEnded_ = true; }
-  // Before a run that follows another: no keys, no poll before, and the whole picture again.
+  // Before a run that follows another: no keys, no poll before, no end asked for, and the whole
+  // picture again.
   void startRun();
   // From runEnded: the final screen stays, still blinking, until endFinalScreen or requestEnd.
   void holdFinalScreen(const ScreenState& screen);

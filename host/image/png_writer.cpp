@@ -194,8 +194,6 @@ std::string checkPicture(const ScreenImage& image, PixelBlock block) {
 
 }  // namespace
 
-PixelBlock monitorBlock(int screenWidth) { return screenWidth > 320 ? PixelBlock{5, 12} : PixelBlock{5, 6}; }
-
 std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file, PngColours colours) {
   if (std::string problem = checkPicture(image, block); !problem.empty()) return problem;
   Palette palette;

@@ -12,17 +12,9 @@
 
 #include "host/common/screen_picture.h"
 #include "host/files/whole_file.h"
+#include "host/image/scaling.h"
 
 namespace zorv::image {
-
-struct PixelBlock {
-  int wide = 1;
-  int tall = 1;
-  friend bool operator==(const PixelBlock&, const PixelBlock&) = default;
-};
-
-// 5x6 for a screen 320 pixels wide, 5x12 for one 640 wide.
-PixelBlock monitorBlock(int screenWidth);
 
 // fewest: the palette of the fewest bits (RGB beyond 256 colours). rgb: 24-bit RGB whatever the
 // colours, as the pictures were written before their palettes: the benchmark's baseline.

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "host/image/scaling.h"
 #include "host/sdl/presenter.h"
-#include "host/sdl/scaling.h"
 
 namespace zorv::sdl {
 
@@ -62,7 +62,7 @@ namespace {
 
 class SurfaceOutput final : public FrameOutput {
 public:
-  SurfaceOutput(SDL_Window* window, ScalingMode mode) : window_(window), mode_(mode) {}
+  SurfaceOutput(SDL_Window* window, image::ScalingMode mode) : window_(window), mode_(mode) {}
 
   const char* name() const override { return "window surface"; }
 
@@ -76,35 +76,35 @@ public:
       outputHeight_ = surface->h;
       imageWidth_ = image.width;
       imageHeight_ = image.height;
-      if (mode_ == ScalingMode::nearest)
+      if (mode_ == image::ScalingMode::nearest)
         nearest_.emplace(image.width, image.height, surface->w, surface->h);
       else
-        layout_ = layoutFor(mode_, image.width, image.height, surface->w, surface->h);
+        layout_ = image::layoutFor(mode_, image.width, image.height, surface->w, surface->h);
       whole = true;
     }
-    const OutputRect area = mode_ == ScalingMode::nearest ? nearest_->area() : layout_.area;
+    const image::OutputRect area = mode_ == image::ScalingMode::nearest ? nearest_->area() : layout_.area;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
     const bool native =
         surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-    OutputRect part;
+    image::OutputRect part;
     if (whole) {
       std::fill(pixels, pixels + static_cast<std::ptrdiff_t>(pitch) * surface->h, SDL_MapRGB(surface->format, 0, 0, 0));
       part = area;
-    } else if (mode_ == ScalingMode::nearest) {
+    } else if (mode_ == image::ScalingMode::nearest) {
       part = nearest_->outputOf(changed.x, changed.y, changed.width, changed.height);
     } else {
       // Sharp and integer scale whole rows of the area; a blended row shows two virtual rows.
-      const RowSpan rows = outputRowsShowing(layout_, changed.y, changed.y + changed.height);
-      part = OutputRect{area.x, area.y + rows.first, area.width, rows.end - rows.first};
+      const image::RowSpan rows = image::outputRowsShowing(layout_, changed.y, changed.y + changed.height);
+      part = image::OutputRect{area.x, area.y + rows.first, area.width, rows.end - rows.first};
     }
     if (part.width > 0 && part.height > 0) {
-      if (mode_ == ScalingMode::nearest)
+      if (mode_ == image::ScalingMode::nearest)
         nearest_->draw(image.rgb.data(), pixels, pitch, part, [](std::uint32_t rgb) { return rgb; });
       else
-        scaleRows(image, layout_, part.y - area.y, part.y - area.y + part.height,
-                  pixels + static_cast<std::ptrdiff_t>(part.y) * pitch + area.x, pitch);
+        image::scaleRows(image, layout_, part.y - area.y, part.y - area.y + part.height,
+                         pixels + static_cast<std::ptrdiff_t>(part.y) * pitch + area.x, pitch);
       if (!native) toSurfaceFormat(surface, pixels, pitch, part);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -118,7 +118,7 @@ public:
 
 private:
   // The scalers write 0xRRGGBB; a buffer of another 32-bit layout gets its own values.
-  static void toSurfaceFormat(SDL_Surface* surface, std::uint32_t* pixels, int pitch, const OutputRect& part) {
+  static void toSurfaceFormat(SDL_Surface* surface, std::uint32_t* pixels, int pitch, const image::OutputRect& part) {
     for (int y = part.y; y < part.y + part.height; ++y) {
       std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
       for (int x = part.x; x < part.x + part.width; ++x)
@@ -128,9 +128,9 @@ private:
   }
 
   SDL_Window* window_;
-  ScalingMode mode_;
-  std::optional<NearestScaler> nearest_;
-  Layout layout_;
+  image::ScalingMode mode_;
+  std::optional<image::NearestScaler> nearest_;
+  image::Layout layout_;
   int outputWidth_ = 0;
   int outputHeight_ = 0;
   int imageWidth_ = 0;
@@ -180,7 +180,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameOutput> makeSurfaceOutput(SDL_Window* window, ScalingMode mode) {
+std::unique_ptr<FrameOutput> makeSurfaceOutput(SDL_Window* window, image::ScalingMode mode) {
   // Straight to the window system's shared-memory images: SDL would otherwise put an OpenGL
   // renderer behind the buffer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -188,7 +188,7 @@ std::unique_ptr<FrameOutput> makeSurfaceOutput(SDL_Window* window, ScalingMode m
   return std::make_unique<SurfaceOutput>(window, mode);
 }
 
-std::unique_ptr<FrameOutput> makeRendererOutput(SDL_Window* window, bool anyRenderer, ScalingMode mode,
+std::unique_ptr<FrameOutput> makeRendererOutput(SDL_Window* window, bool anyRenderer, image::ScalingMode mode,
                                                 std::string& failure) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, anyRenderer ? 0 : SDL_RENDERER_ACCELERATED);
   if (!renderer) {

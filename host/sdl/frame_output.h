@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/common/screen_picture.h"
-#include "host/sdl/scaling.h"
+#include "host/image/scaling.h"
 
 struct SDL_Window;
 
@@ -38,12 +38,12 @@ Drawing chooseDrawing(const DrawingFacts& facts);
 DrawingFacts drawingFacts();
 
 // The window's pixel buffer, or none when the window system offers none.
-std::unique_ptr<FrameOutput> makeSurfaceOutput(SDL_Window* window, ScalingMode mode);
+std::unique_ptr<FrameOutput> makeSurfaceOutput(SDL_Window* window, image::ScalingMode mode);
 
 // A renderer that draws on a GPU, or none when it cannot be created or turns out to be computed
 // on the processor (a virtual display on a machine that has a GPU); with anyRenderer, whatever
 // renderer SDL can make.
-std::unique_ptr<FrameOutput> makeRendererOutput(SDL_Window* window, bool anyRenderer, ScalingMode mode,
+std::unique_ptr<FrameOutput> makeRendererOutput(SDL_Window* window, bool anyRenderer, image::ScalingMode mode,
                                                 std::string& failure);
 
 }  // namespace zorv::sdl

@@ -18,7 +18,7 @@ bool rowEqual(const ScreenImage& a, const ScreenImage& b, int row) {
 
 }  // namespace
 
-std::unique_ptr<Presenter> Presenter::create(SDL_Renderer* renderer, ScalingMode mode, std::string& failure) {
+std::unique_ptr<Presenter> Presenter::create(SDL_Renderer* renderer, image::ScalingMode mode, std::string& failure) {
   SDL_Texture* screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                           screenTextureWidth, screenTextureHeight);
   if (!screen) {
@@ -29,7 +29,7 @@ std::unique_ptr<Presenter> Presenter::create(SDL_Renderer* renderer, ScalingMode
   return std::unique_ptr<Presenter>(new Presenter(renderer, screen, mode));
 }
 
-Presenter::Presenter(SDL_Renderer* renderer, SDL_Texture* screen, ScalingMode mode)
+Presenter::Presenter(SDL_Renderer* renderer, SDL_Texture* screen, image::ScalingMode mode)
     : renderer_(renderer), screen_(screen), mode_(mode) {}
 
 Presenter::~Presenter() {
@@ -44,12 +44,12 @@ void Presenter::present(const ScreenImage& image) {
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
   if (outputWidth <= 0 || outputHeight <= 0) return;
-  if (mode_ == ScalingMode::nearest || !presentScaled(image, outputWidth, outputHeight))
+  if (mode_ == image::ScalingMode::nearest || !presentScaled(image, outputWidth, outputHeight))
     presentNearest(image, outputWidth, outputHeight);
 }
 
 void Presenter::presentNearest(const ScreenImage& image, int outputWidth, int outputHeight) {
-  const OutputRect area = presentationRect(image.width, image.height, outputWidth, outputHeight);
+  const image::OutputRect area = image::presentationRect(image.width, image.height, outputWidth, outputHeight);
   const SDL_Rect source{0, 0, image.width, image.height};
   const SDL_Rect destination{area.x, area.y, area.width, area.height};
   SDL_UpdateTexture(screen_, &source, image.rgb.data(), image.width * 4);
@@ -63,7 +63,7 @@ bool Presenter::presentScaled(const ScreenImage& image, int outputWidth, int out
   bool whole = false;
   const int key[4] = {image.width, image.height, outputWidth, outputHeight};
   if (!std::equal(std::begin(key), std::end(key), std::begin(layoutKey_))) {
-    layout_ = layoutFor(mode_, image.width, image.height, outputWidth, outputHeight);
+    layout_ = image::layoutFor(mode_, image.width, image.height, outputWidth, outputHeight);
     std::copy(std::begin(key), std::end(key), std::begin(layoutKey_));
     whole = true;
   }
@@ -89,10 +89,10 @@ bool Presenter::presentScaled(const ScreenImage& image, int outputWidth, int out
     while (end > first && rowEqual(image, made_, end - 1)) --end;
   }
   if (first < end) {
-    const RowSpan span = whole ? RowSpan{0, height} : outputRowsShowing(layout_, first, end);
+    const image::RowSpan span = whole ? image::RowSpan{0, height} : image::outputRowsShowing(layout_, first, end);
     if (span.end > span.first) {
       rows_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(span.end - span.first));
-      scaleRows(image, layout_, span.first, span.end, rows_.data(), width);
+      image::scaleRows(image, layout_, span.first, span.end, rows_.data(), width);
       const SDL_Rect rect{0, span.first, width, span.end - span.first};
       SDL_UpdateTexture(picture_, &rect, rows_.data(), width * 4);
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/common/screen_picture.h"
-#include "host/sdl/scaling.h"
+#include "host/image/scaling.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -20,7 +20,7 @@ namespace zorv::sdl {
 class Presenter {
 public:
   // None, with the reason, when the renderer cannot make the screen's texture.
-  static std::unique_ptr<Presenter> create(SDL_Renderer* renderer, ScalingMode mode, std::string& failure);
+  static std::unique_ptr<Presenter> create(SDL_Renderer* renderer, image::ScalingMode mode, std::string& failure);
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
@@ -29,7 +29,7 @@ public:
   void present(const ScreenImage& image);
 
 private:
-  Presenter(SDL_Renderer* renderer, SDL_Texture* screen, ScalingMode mode);
+  Presenter(SDL_Renderer* renderer, SDL_Texture* screen, image::ScalingMode mode);
 
   void presentNearest(const ScreenImage& image, int outputWidth, int outputHeight);
   // False when the output-sized texture cannot be had; the caller then shows it as nearest.
@@ -37,13 +37,13 @@ private:
 
   SDL_Renderer* renderer_;
   SDL_Texture* screen_;
-  ScalingMode mode_;
+  image::ScalingMode mode_;
 
   // The sharp and integer picture and what it was made for.
   SDL_Texture* picture_ = nullptr;
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;
-  Layout layout_;
+  image::Layout layout_;
   int layoutKey_[4] = {0, 0, 0, 0};  // screen width and height, output width and height
   ScreenImage made_;                 // the screen the picture shows
   std::vector<std::uint32_t> rows_;

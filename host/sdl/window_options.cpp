@@ -17,7 +17,7 @@ const options::Option windowOptions[] = {
     {"--scale", OptionKind::value, options::wholeNumberFrom(1, maxWindowScale)},
     {"--scaling", OptionKind::value,
      [](const std::string& value) {
-       return scalingModeNamed(value) ? "" : options::mustBe("sharp, nearest or integer", value);
+       return image::scalingModeNamed(value) ? "" : options::mustBe("sharp, nearest or integer", value);
      }},
     {"--monitor", OptionKind::value,
      [](const std::string& value) {
@@ -45,7 +45,7 @@ WindowCommand parseWindowCommand(std::span<const std::string> arguments) {
   if (line.has("--dir")) chosen.directory = line.value("--dir");
   chosen.fullScreen = line.has("--fullscreen");
   if (line.has("--scale")) chosen.scale = options::wholeNumberOf(line.value("--scale"));
-  if (line.has("--scaling")) chosen.scaling = *scalingModeNamed(line.value("--scaling"));
+  if (line.has("--scaling")) chosen.scaling = *image::scalingModeNamed(line.value("--scaling"));
   if (line.has("--monitor")) chosen.monitor = *image::monitorLookNamed(line.value("--monitor"));
   chosen.mute = line.has("--mute");
   chosen.directoryGiven = line.has("--dir");

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/image/monitor_look.h"
-#include "host/sdl/scaling.h"
+#include "host/image/scaling.h"
 
 namespace zorv::sdl {
 
@@ -14,7 +14,7 @@ struct WindowOptions {
   std::string directory = ".";  // where shape files and screenshots are read and written
   bool fullScreen = false;
   int scale = 0;  // the window opens at scale times 320x240; 0: the default size
-  ScalingMode scaling = ScalingMode::sharp;
+  image::ScalingMode scaling = image::ScalingMode::sharp;
   image::MonitorLook monitor = image::MonitorLook::colour;
   bool mute = false;
   bool directoryGiven = false;  // --dir

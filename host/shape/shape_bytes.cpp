@@ -1,7 +1,6 @@
 #include "host/shape/shape_bytes.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -15,56 +14,6 @@
 namespace zorv::shape {
 
 namespace {
-
-bool numberTextByte(int c) {
-  if (c >= '0' && c <= '9') return true;
-  switch (c) {
-    case 0:
-    case '\t':
-    case '\n':
-    case '\r':
-    case ' ':
-    case ',':
-    case '.':
-    case '+':
-    case '-':
-    case 'E':
-    case 'e':
-    case 'D':
-    case 'd': return true;
-    default: return false;
-  }
-}
-
-// Passes the reader's bytes through and refuses the first one that belongs to no number text.
-class CheckedSource : public CharacterSource {
-public:
-  CheckedSource(CharacterSource& inner, const std::string& name) : inner_(inner), name_(name) {}
-  int next() override {
-    const int c = inner_.next();
-    if (givenBack_) {
-      givenBack_ = false;
-    } else if (c != end) {
-      if (!numberTextByte(c)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "byte 0x%02X at offset %zu", static_cast<unsigned>(c), offset_);
-        badInput(name_ + ": not a shape file (" + text + ")");
-      }
-      ++offset_;
-    }
-    return c;
-  }
-  void giveBack() override {
-    inner_.giveBack();
-    givenBack_ = true;
-  }
-
-private:
-  CharacterSource& inner_;
-  const std::string& name_;
-  std::size_t offset_ = 0;
-  bool givenBack_ = false;
-};
 
 // Keeps the bytes the reader takes, one number field at a time.
 class RecordingSource : public CharacterSource {
@@ -141,14 +90,6 @@ Figure withFileDigits(const Figure& figure, const std::vector<std::uint8_t>& byt
   for (const PointSlot& s : figure.entries) out.entries.push_back(slot(s));
   out.spare = slot(figure.spare);
   return out;
-}
-
-void readShapeBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, const VariantProfile& profile,
-                    DrawingState& state) {
-  MemoryInputFile file(bytes);
-  ShapeFileSource source(file);
-  CheckedSource checked(source, name);
-  readShapeFile(checked, state, profile);
 }
 
 Figure figureOf(const DrawingState& state) {

@@ -153,4 +153,12 @@ KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers 
   return {};
 }
 
+std::string keyNameOf(KeyPress press) {
+  for (const NamedKey& key : typedKeys)
+    if (pcKeys::keyCode(key.key, {}) == press) return std::string(key.name);
+  if (press.kind == KeyPress::Kind::character && press.code > 32 && press.code < 127)
+    return std::string(1, static_cast<char>(press.code));
+  return {};
+}
+
 }  // namespace zorv::web

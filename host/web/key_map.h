@@ -4,6 +4,7 @@
 // types in the user's layout (KeyboardEvent.key); plain values in and out, so the table can be
 // tested without a browser.
 
+#include <string>
 #include <string_view>
 
 #include "host/common/key_press.h"
@@ -14,5 +15,9 @@ namespace zorv::web {
 // ("a", "é", "ArrowUp", "Enter", "Dead"). A press that gives nothing (KeyPress::Kind::none) is
 // the browser's.
 KeyPress mapKey(std::string_view physical, std::string_view typed, KeyModifiers modifiers);
+
+// The KeyboardEvent key name of the key that types this press with no modifier held ("Enter",
+// "ArrowUp", "S"); empty for none.
+std::string keyNameOf(KeyPress press);
 
 }  // namespace zorv::web

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 
 // The page's side of the host: host/web/page/zorv_page.js. Each call goes to Module.zorvPage.
@@ -35,24 +36,33 @@ void WebHost::waitUntil(Millis deadline) {
   zorvWaitUntil(static_cast<double>(deadline));
 }
 
-// The canvas is given the rectangle that changed, and only that is converted to its bytes, row
-// after row as the canvas takes them.
+// The canvas is given the rectangle that changed; only that part is converted, and handed over
+// row after row as the canvas takes it.
 void WebHost::present(const ScreenImage& image, ImageRect changed, bool whole) {
-  if (whole) changed = ImageRect{0, 0, image.width, image.height};
-  if (changed.empty()) return;
-  rgba_.resize(static_cast<std::size_t>(changed.width) * static_cast<std::size_t>(changed.height) * 4);
-  std::uint8_t* out = rgba_.data();
-  for (int y = changed.y; y < changed.y + changed.height; ++y) {
-    const std::uint32_t* row = image.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-    for (int x = changed.x; x < changed.x + changed.width; ++x, out += 4) {
-      const std::uint32_t pixel = row[x];
-      out[0] = static_cast<std::uint8_t>(pixel >> 16);
-      out[1] = static_cast<std::uint8_t>(pixel >> 8);
-      out[2] = static_cast<std::uint8_t>(pixel);
-      out[3] = 255;
-    }
+  const PagePicture::Frame frame = canvas_.update(image, changed, whole);
+  const ImageRect part = frame.changed;
+  if (part.empty()) return;
+  const std::uint8_t* all = canvas_.rgba().data();
+  const std::size_t rowBytes = static_cast<std::size_t>(part.width) * 4;
+  rgba_.resize(rowBytes * static_cast<std::size_t>(part.height));
+  for (int y = 0; y < part.height; ++y) {
+    const std::size_t from = (static_cast<std::size_t>(part.y + y) * static_cast<std::size_t>(frame.width) +
+                              static_cast<std::size_t>(part.x)) *
+                             4;
+    std::copy_n(all + from, rowBytes, rgba_.data() + static_cast<std::size_t>(y) * rowBytes);
   }
-  zorvPresent(rgba_.data(), image.width, image.height, changed.x, changed.y, changed.width, changed.height);
+  zorvPresent(rgba_.data(), frame.width, frame.height, part.x, part.y, part.width, part.height);
+}
+
+void WebHost::setView(image::MonitorLook look, image::ScalingMode mode, int outputWidth, int outputHeight) {
+  canvas_.setView(look, mode, outputWidth, outputHeight);
+  requestRedraw();
+}
+
+std::vector<std::uint8_t> WebHost::screenshot(int& width, int& height) const {
+  width = height = 0;
+  if (picture().rgb.empty()) return {};
+  return canvas_.screenshot(picture(), width, height);
 }
 
 void WebHost::tone(int hertz, int milliseconds) {

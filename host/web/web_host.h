@@ -10,6 +10,7 @@
 
 #include "host/common/paced_host.h"
 #include "host/web/key_map.h"
+#include "host/web/page_picture.h"
 
 namespace zorv::web {
 
@@ -18,8 +19,17 @@ public:
   // A key press from the page, and what it became: anything but none is the program's (or the
   // page's, for F11), and the browser must not act on it as well.
   KeyPress::Kind keyDown(std::string_view physical, std::string_view typed, KeyModifiers modifiers, bool repeat);
-  // The page's button: end the final screen and start a new run (nothing while a run goes on).
-  void requestNewRun() { endFinalScreen(); }
+  // The page's button: end the final screen, or the run as a closed window ends it (the figure
+  // rescued), and start a new run.
+  void requestNewRun() {
+    endFinalScreen();
+    requestEnd();
+  }
+  // The monitor look, the scaling and the canvas's area in device pixels; the next frame draws
+  // the whole picture anew.
+  void setView(image::MonitorLook look, image::ScalingMode mode, int outputWidth, int outputHeight);
+  // The picture shown now as F12 saves it (RGBA); empty before the first frame.
+  std::vector<std::uint8_t> screenshot(int& width, int& height) const;
   std::size_t keysWaiting() const { return pendingKeys().size(); }
 
   // Before each run.
@@ -34,6 +44,7 @@ private:
   void waitUntil(Millis deadline) override;
   void present(const ScreenImage& image, ImageRect changed, bool whole) override;
 
+  PagePicture canvas_;
   std::vector<std::uint8_t> rgba_;  // the changed part, as the canvas takes it
 };
 

@@ -12,7 +12,20 @@ if(NOT ZORV_HAVE_SOURCE_LOCATION)
 endif()
 zorv_library(zorv_host_common host/common zorv_console)
 zorv_library(zorv_host_files host/files zorv_console)
-zorv_library(zorv_host_web host/web zorv_editor zorv_host_common zorv_host_files)
+# Of host/image the looks and the scaling (the page encodes its PNG with the browser's encoder: no
+# libpng here), of host/shape the reader's check of a shape file.
+foreach(part image shape)
+  add_library(zorv_host_${part}_web STATIC)
+  target_include_directories(zorv_host_${part}_web PUBLIC ${CMAKE_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARIES zorv_host_${part}_web)
+endforeach()
+target_sources(zorv_host_image_web PRIVATE ${CMAKE_SOURCE_DIR}/host/image/monitor_look.cpp
+                                           ${CMAKE_SOURCE_DIR}/host/image/scaling.cpp)
+target_link_libraries(zorv_host_image_web PUBLIC zorv_host_common)
+target_sources(zorv_host_shape_web PRIVATE ${CMAKE_SOURCE_DIR}/host/shape/shape_check.cpp)
+target_link_libraries(zorv_host_shape_web PUBLIC zorv_shapefile zorv_host_files)
+zorv_library(zorv_host_web host/web zorv_editor zorv_host_common zorv_host_files zorv_host_image_web
+             zorv_host_shape_web)
 add_executable(zorv_web ${CMAKE_SOURCE_DIR}/apps/zorv_web.cpp)
 target_link_libraries(zorv_web PRIVATE zorv_host_web)
 # -O2: about the size of -Os here (a smaller wasm, a larger script) at half the idle cost.
@@ -21,16 +34,50 @@ foreach(library ${ZORV_WEB_LIBRARIES} zorv_web)
   target_compile_options(${library} PRIVATE -O2)
 endforeach()
 set_target_properties(zorv_web PROPERTIES OUTPUT_NAME zorv SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZORV_SITE})
+set(ZORV_WEB_EXPORTS main malloc free zorv_key_down zorv_new_run zorv_keys_waiting zorv_name_refusal zorv_free_name
+    zorv_shape_problem zorv_key_reference zorv_set_view zorv_screenshot zorv_screenshot_width zorv_screenshot_height
+    zorv_figure zorv_figure_size zorv_figure_name)
+list(TRANSFORM ZORV_WEB_EXPORTS PREPEND "\"_")
+list(TRANSFORM ZORV_WEB_EXPORTS APPEND "\"")
+list(JOIN ZORV_WEB_EXPORTS "," ZORV_WEB_EXPORTS)
 target_link_options(zorv_web PRIVATE
   -O2
   -sASYNCIFY=1
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_RUNTIME_METHODS=[\"stringToUTF8\",\"lengthBytesUTF8\"]"
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_zorv_key_down\",\"_zorv_new_run\",\"_zorv_keys_waiting\",\"_zorv_name_refusal\"]")
+  "-sEXPORTED_RUNTIME_METHODS=[\"stringToUTF8\",\"lengthBytesUTF8\",\"UTF8ToString\",\"HEAPU8\"]"
+  "-sEXPORTED_FUNCTIONS=[${ZORV_WEB_EXPORTS}]")
 
-set(ZORV_PAGE_FILES index.html zorv_storage.js zorv_page.js zorv_page.css)
+set(ZORV_PAGE_FILES index.html zorv_storage.js zorv_page.js zorv_pad.js zorv_import.js zorv_share.js zorv_ux.js
+    zorv_page.css manifest.webmanifest)
 foreach(page_file ${ZORV_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/host/web/page/${page_file} ${ZORV_SITE}/${page_file} COPYONLY)
 endforeach()
+
+# The manifest's icons: the project's icon, rendered as the package renders it.
+find_program(ZORV_RSVG_CONVERT rsvg-convert REQUIRED)
+set(ZORV_SITE_ICONS)
+foreach(size 192 512)
+  add_custom_command(OUTPUT ${ZORV_SITE}/zorv-${size}.png
+                     COMMAND ${ZORV_RSVG_CONVERT} -w ${size} -h ${size} -o ${ZORV_SITE}/zorv-${size}.png
+                             ${CMAKE_SOURCE_DIR}/packaging/zorv.svg
+                     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/zorv.svg
+                     COMMENT "Rendering the page's ${size}x${size} icon")
+  list(APPEND ZORV_SITE_ICONS ${ZORV_SITE}/zorv-${size}.png)
+endforeach()
+
+# The service worker, last: its version is made from every other file of the site.
+set(ZORV_SITE_FILES ${ZORV_PAGE_FILES} zorv.js zorv.wasm zorv-192.png zorv-512.png)
+list(JOIN ZORV_SITE_FILES "," ZORV_SITE_FILE_LIST)
+set(ZORV_SITE_SOURCES)
+foreach(page_file ${ZORV_PAGE_FILES})
+  list(APPEND ZORV_SITE_SOURCES ${ZORV_SITE}/${page_file})
+endforeach()
+add_custom_command(OUTPUT ${ZORV_SITE}/sw.js
+                   COMMAND ${CMAKE_COMMAND} -DSITE=${ZORV_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/page/sw.js.in
+                           -DFILES=${ZORV_SITE_FILE_LIST} -P ${CMAKE_SOURCE_DIR}/host/web/make_service_worker.cmake
+                   DEPENDS zorv_web $<TARGET_FILE:zorv_web> ${ZORV_SITE_SOURCES} ${ZORV_SITE_ICONS}
+                           ${CMAKE_SOURCE_DIR}/host/web/page/sw.js.in ${CMAKE_SOURCE_DIR}/host/web/make_service_worker.cmake
+                   COMMENT "Making the page's service worker" VERBATIM)
+add_custom_target(zorv_site ALL DEPENDS ${ZORV_SITE}/sw.js)

@@ -10,7 +10,7 @@ const { Worker, isMainThread, parentPort, workerData } = require('worker_threads
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.png': 'image/png',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files of root on 127.0.0.1 at a free port; resolves to { server, url }. The server

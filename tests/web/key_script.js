@@ -31,8 +31,10 @@ function codeFor(character) {
   return '';
 }
 
+// A capital as a keyboard with Caps Lock off types it: with Shift.
 function characterPress(character) {
-  return { key: character, code: codeFor(character), text: character };
+  const capital = character !== character.toLowerCase() && character === character.toUpperCase();
+  return { key: character, code: codeFor(character), text: character, shift: capital };
 }
 
 function pressForCode(n) {

@@ -64,7 +64,8 @@ async function openPage(context, build, { wait = true } = {}) {
   const page = await context.newPage();
   page.on('pageerror', (error) => console.log(`    page error: ${error.message}`));
   page.cdp = await page.createCDPSession();
-  await page.goto(`${baseUrl}?build=${build}`);
+  // nearest: the canvas holds the screen's own pixels, which zorv-replay's picture shows.
+  await page.goto(`${baseUrl}?build=${build}&scaling=nearest`);
   if (wait) await page.waitForFunction(() => window.zorvPage && window.zorvPage.observed.firstFrameAt !== null &&
                                              window.zorvPage.observed.listed > 0, { timeout: 10000 });
   page.keyCount = await page.evaluate(() => window.zorvPage.observed.keys);
@@ -121,8 +122,14 @@ async function importFiles(page, paths) {
   const input = await page.$('#import');
   await input.uploadFile(...paths);
   const names = paths.map((p) => path.basename(p));
-  await page.waitForFunction((wanted) => wanted.every((n) => window.zorvPage.fileNames().includes(n)),
-                             { timeout: 10000 }, names);
+  // A file that is no shape file (a case's setup may hold one) is taken when the page asks.
+  for (;;) {
+    const asked = await page.waitForFunction((wanted) => document.querySelector('#question[open] [data-choice="import"]') ||
+                                               wanted.every((n) => window.zorvPage.fileNames().includes(n)),
+                                             { timeout: 10000 }, names);
+    if ((await asked.evaluate((found) => found === true))) break;
+    await page.click('#question [data-choice="import"]');
+  }
   await page.waitForFunction(() => window.zorvPage.observed.stored > 0, { timeout: 10000 });
   await page.focus('#screen');
 }
@@ -401,8 +408,8 @@ test('Caps Lock and keyboard layouts', async () => {
     const page = await openPage(context, build);
     const presses = [
       characterPress(' '),
-      { key: 's', code: 'KeyS', text: 's' },  // Caps Lock off: no command
-      { key: 'S', code: 'KeyS', text: 'S' },  // Caps Lock on: a point
+      { key: 's', code: 'KeyS', text: 's' },  // Caps Lock off (the page takes the keyboard's): no command
+      { key: 'S', code: 'KeyS', text: 'S', shift: true },  // a point
       characterPress('W'), characterPress('Y'),
       { key: 'z', code: 'KeyY', text: 'z' },  // a German layout
       { key: 'a', code: 'KeyQ', text: 'a' },  // a French layout
@@ -447,7 +454,9 @@ test('after the end, a key and the button start new runs', () => inFreshContext(
   assert.strictEqual(await ended(page), null, 'a new run');
   await expectScreen(page, help, 'help screen of the new run');
   await typeScript(page, '" " <Del>');
-  await page.click('#new-run');  // a running run goes on: the button ends only a final screen
+  await page.click('#new-run');  // a run with keys since its last save: the page asks, and "Go on" keeps it
+  await page.waitForSelector('#question[open] [data-choice="cancel"]');
+  await page.click('#question [data-choice="cancel"]');
   await page.focus('#screen');
   await typeScript(page, '<Ctrl+Break> "W" "Y" <Ctrl+Break>');
   assert.strictEqual((await ended(page)).kind, 3);
@@ -503,6 +512,8 @@ test('the build is chosen on the page', () => inFreshContext(async (context) => 
 
 require('./storage_tests')({ test, inFreshContext, openPage, typeScript, settle, ended, replay, folderContents,
                              browserFolder, expectScreen, caseKeys, options, root });
+require('./ux_tests')({ test, inFreshContext, press, settle, replay, expectScreen, importFiles, browserFolder,
+                       folderContents, typeScript, options, scratch, get baseUrl() { return baseUrl; } });
 
 // ---- running them ----
 

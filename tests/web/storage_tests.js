@@ -300,15 +300,20 @@ module.exports = function storageTests(helpers) {
       'FIG.SHP.zorv-tmp-1': '8.3', 'FIG\u2603.SHP': 'cannot show',
     };
     const names = [...Object.keys(refused), 'OK.SHP'];
-    await page.evaluate((dropped) => {
+    // A shape file's bytes: only the names are in question.
+    const shape = fs.readFileSync(path.join(helpers.root, 'figures', 'CUBE.SHP')).toString('base64');
+    await page.evaluate((dropped, bytes) => {
       const transfer = new DataTransfer();
-      for (const name of dropped) transfer.items.add(new File([new Uint8Array([26])], name));
+      const data = Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0));
+      for (const name of dropped) transfer.items.add(new File([data], name));
       document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
                                                                                cancelable: true }));
-    }, names);
+    }, names, shape);
     await page.waitForFunction(() => window.zorvPage.fileNames().includes('OK.SHP'));
     assert.deepStrictEqual(await storedKeys(page), ['/zorv/OK.SHP'], 'nothing else stored, under any key');
-    const lines = (await page.evaluate(() => document.getElementById('file-message').textContent)).split('\n');
+    await page.waitForFunction(() => document.getElementById('file-message').textContent.includes('files imported'));
+    const [summary, ...lines] = (await page.evaluate(() => document.getElementById('file-message').textContent)).split('\n');
+    assert.strictEqual(summary, `1 of ${names.length} files imported, ${names.length - 1} not.`);
     assert.strictEqual(lines.length, names.length);
     Object.values(refused).forEach((why, i) => assert.ok(lines[i].includes('not imported') && lines[i].includes(why),
                                                          lines[i]));

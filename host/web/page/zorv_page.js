@@ -34,6 +34,11 @@
     location.href = address.href;
   });
 
+  // The page's other scripts follow the run by these events on document: zorv-ready, zorv-shown
+  // (after the first frame), zorv-key, zorv-run-started, zorv-run-ended, zorv-canvas-sized,
+  // zorv-caps-lock-key.
+  function emit(name, detail) { document.dispatchEvent(new CustomEvent('zorv-' + name, { detail })); }
+
   // What the tests and the measuring script read.
   const observed = { build, firstFrameAt: null, frames: 0, waits: 0, waiting: false, ended: null, tones: [], stored: 0,
                      keys: 0, listed: 0, audio: { resumed: 0, suspended: 0 } };
@@ -76,12 +81,14 @@
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      emit('canvas-sized');
     }
     context.putImageData(new ImageData(rgba, w, h), x, y);
     observed.frames += 1;
     if (observed.firstFrameAt === null) {
       observed.firstFrameAt = performance.now();
       showPanel();
+      setTimeout(() => emit('shown'), 0);  // what can wait for the first frame
     }
   }
 
@@ -111,22 +118,33 @@
 
   const ignored = 4;
   const fullScreen = 3;
+  // One key press for the program, from the keyboard, the key pad or the page itself: true when the
+  // program (or the page, for F11) took it.
+  function deliverKey(code, key, modifiers, repeat) {
+    const result = withTexts([code, key], (c, k) => Module._zorv_key_down(c, k, modifiers, repeat ? 1 : 0));
+    if (result === ignored) return false;
+    observed.keys += 1;
+    unlockAudio();
+    if (result === fullScreen) {
+      if (!repeat) toggleFullScreen();
+      return true;
+    }
+    wakeRun();
+    emit('key');
+    return true;
+  }
   canvas.addEventListener('keydown', (event) => {
     if (!window.Module.calledRun || event.isComposing) return;
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                       (event.getModifierState('AltGraph') ? 8 : 0);
     if (event.metaKey) return;  // the system's own shortcuts
-    const result = withTexts([event.code, event.key],
-                             (code, key) => Module._zorv_key_down(code, key, modifiers, event.repeat ? 1 : 0));
-    if (result === ignored) return;
-    event.preventDefault();
-    observed.keys += 1;
-    unlockAudio();
-    if (result === fullScreen) {
-      if (!event.repeat) toggleFullScreen();
+    if (event.key === 'CapsLock') {
+      emit('caps-lock-key');
       return;
     }
-    wakeRun();
+    // Letters as a PC with the page's Caps Lock types them (zorv_pad.js).
+    const key = window.zorvCaps ? window.zorvCaps.letter(event) : event.key;
+    if (deliverKey(event.code, key, modifiers, event.repeat)) event.preventDefault();
   });
   canvas.addEventListener('pointerdown', () => canvas.focus());
 
@@ -182,22 +200,25 @@
 
   // ---- the run ----
 
-  const endTexts = ['', 'Ended with "!".', 'Stopped: ', 'Stopped: '];
+  const endTexts = ['', 'Ended with "!".', 'Stopped: ', 'Stopped: ', 'Ended by "New run".'];
   function runStarted() {
     observed.ended = null;
     statusLine.textContent = build + ' is running.';
+    emit('run-started');
   }
   function runEnded(kind, message, rescue) {
     observed.ended = { kind, message, rescue };
-    let text = kind === 0 ? 'The run has ended.' : endTexts[kind] + (kind === 1 ? '' : message);
+    let text = kind === 0 ? 'The run has ended.' : endTexts[kind] + (kind === 2 || kind === 3 ? message : '');
     if (rescue) text += '\n' + rescue;
     statusLine.textContent = text + '\nA key or "New run" starts again.';
+    emit('run-ended', { kind, message, rescue });
   }
-  document.getElementById('new-run').addEventListener('click', () => {
+  // "New run" ends a run that goes on as a closed window does (zorv_ux.js asks first).
+  function newRun() {
     if (window.Module.calledRun) Module._zorv_new_run();
     wakeRun();
     canvas.focus();
-  });
+  }
   document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
 
   // ---- the kept folder ----
@@ -302,24 +323,9 @@
   const shownName = (name) => name.replace(/[\u0000-\u001f\u007f]/g,
                                            (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
 
-  const largestImport = 16 * 1024 * 1024;
-  async function importFiles(files) {
-    const notes = [];
-    for (const file of files) {
-      const refused = nameRefusal(file.name);
-      if (refused) {
-        notes.push(shownName(file.name) + ': not imported, ' + refused);
-        continue;
-      }
-      if (file.size > largestImport) {
-        notes.push(file.name + ': not imported, larger than 16 MB.');
-        continue;
-      }
-      const result = await storage.write(file.name, new Uint8Array(await file.arrayBuffer()));
-      notes.push(file.name + (result === storage.answers.done ? ' imported.' : ': not imported, the browser could not keep it.'));
-    }
-    fileMessage.textContent = notes.join('\n');
-    canvas.focus();
+  // Imports go through zorv_import.js: names and contents checked, no file lost.
+  function importFiles(files) {
+    if (window.zorvImport) window.zorvImport.importFiles(files);
   }
 
   const importInput = document.getElementById('import');
@@ -356,7 +362,10 @@
         });
       return {};
     },
-    onRuntimeInitialized: () => canvas.focus(),
+    onRuntimeInitialized: () => {
+      canvas.focus();
+      emit('ready');
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => {
@@ -375,5 +384,10 @@
     fileNames: () => fileNames(),
     nameRefusal: (name) => nameRefusal(name),
     audioState: () => (audio ? audio.state : null),
+    // For the page's other scripts.
+    build, canvas, stage, storage, deliverKey, wakeRun, withTexts, showFiles, newRun, shownName,
+    ready: () => !!window.Module.calledRun,
+    showFileMessage: (text) => { fileMessage.textContent = text; },
+    showStatus: (text) => { statusLine.textContent = text; },
   };
 })();

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/image/scaling.h"
 #include "host/sdl/frame_output.h"
-#include "host/sdl/scaling.h"
 
 namespace zorv::sdl {
 namespace {
+
+using namespace zorv::image;
 
 TEST(SdlScaling, LargestCentredFourByThreeArea) {
   struct Case {

@@ -23,7 +23,7 @@ TEST(WindowOptions, NoOptionsRunAsBefore) {
   EXPECT_EQ(command.options.directory, ".");
   EXPECT_FALSE(command.options.fullScreen);
   EXPECT_EQ(command.options.scale, 0);
-  EXPECT_EQ(command.options.scaling, ScalingMode::sharp);
+  EXPECT_EQ(command.options.scaling, image::ScalingMode::sharp);
   EXPECT_EQ(command.options.monitor, image::MonitorLook::colour);
   EXPECT_FALSE(command.options.mute);
 }
@@ -35,7 +35,7 @@ TEST(WindowOptions, EveryOptionInBothSpellings) {
   EXPECT_EQ(spaced.options.directory, "work");
   EXPECT_TRUE(spaced.options.fullScreen);
   EXPECT_EQ(spaced.options.scale, 10);
-  EXPECT_EQ(spaced.options.scaling, ScalingMode::integer);
+  EXPECT_EQ(spaced.options.scaling, image::ScalingMode::integer);
   EXPECT_EQ(spaced.options.monitor, image::MonitorLook::amber);
   EXPECT_TRUE(spaced.options.mute);
 
@@ -43,7 +43,7 @@ TEST(WindowOptions, EveryOptionInBothSpellings) {
   ASSERT_EQ(joined.action, WindowCommand::Action::run) << joined.error;
   EXPECT_EQ(joined.options.directory, "a b");
   EXPECT_EQ(joined.options.scale, 1);
-  EXPECT_EQ(joined.options.scaling, ScalingMode::nearest);
+  EXPECT_EQ(joined.options.scaling, image::ScalingMode::nearest);
   EXPECT_EQ(joined.options.monitor, image::MonitorLook::white);
 }
 

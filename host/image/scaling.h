@@ -1,7 +1,7 @@
 #pragma once
-// Where the virtual screen goes in the window, and how it is scaled there. 320x200 pixels are
-// 5:6 and 640x200 pixels 5:12 (wide:tall), as a CGA monitor showed them, so both modes fill
-// the same 4:3 area.
+// Where the virtual screen goes in an output (the window, the page's canvas), and how it is
+// scaled there. 320x200 pixels are 5:6 and 640x200 pixels 5:12 (wide:tall), as a CGA monitor
+// showed them, so both modes fill the same 4:3 area.
 //
 // Three ways to scale:
 // - sharp: each virtual pixel first becomes a block of whole pixels (the smallest whole factor
@@ -22,7 +22,16 @@
 
 #include "host/common/screen_picture.h"
 
-namespace zorv::sdl {
+namespace zorv::image {
+
+// The old monitor's pixel, in whole picture pixels: 5x6 for a screen 320 pixels wide, 5x12 for
+// one 640 wide, so both fill a 4:3 picture.
+struct PixelBlock {
+  int wide = 1;
+  int tall = 1;
+  friend bool operator==(const PixelBlock&, const PixelBlock&) = default;
+};
+PixelBlock monitorBlock(int screenWidth);
 
 enum class ScalingMode { sharp, nearest, integer };
 
@@ -143,4 +152,4 @@ void NearestScaler::draw(const std::uint32_t* picture, std::uint32_t* output, in
   }
 }
 
-}  // namespace zorv::sdl
+}  // namespace zorv::image

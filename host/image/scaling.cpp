@@ -1,11 +1,9 @@
-#include "host/sdl/scaling.h"
+#include "host/image/scaling.h"
 
 #include <algorithm>
 #include <array>
 
-#include "host/image/png_writer.h"
-
-namespace zorv::sdl {
+namespace zorv::image {
 
 namespace {
 
@@ -38,6 +36,8 @@ void scaleRow(const ScreenImage& image, int row, const AxisTable& columns, std::
 
 }  // namespace
 
+PixelBlock monitorBlock(int screenWidth) { return screenWidth > 320 ? PixelBlock{5, 12} : PixelBlock{5, 6}; }
+
 std::optional<ScalingMode> scalingModeNamed(std::string_view name) {
   for (const ModeName& entry : modeNames)
     if (entry.name == name) return entry.mode;
@@ -45,7 +45,7 @@ std::optional<ScalingMode> scalingModeNamed(std::string_view name) {
 }
 
 PixelAspect pixelAspectFor(int screenWidth) {
-  const image::PixelBlock block = image::monitorBlock(screenWidth);
+  const PixelBlock block = monitorBlock(screenWidth);
   return {block.wide, block.tall};
 }
 
@@ -243,4 +243,4 @@ OutputRect NearestScaler::outputOf(int x, int y, int width, int height) const {
   return OutputRect{area_.x + left, area_.y + top, right - left, bottom - top};
 }
 
-}  // namespace zorv::sdl
+}  // namespace zorv::image
