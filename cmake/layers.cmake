@@ -30,7 +30,7 @@ set(layers
   "bench|host/script,host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console|benchmark"
   "fuzz|tests/support,host/shape,host/script,host/common,host/files,host/image,host/options,editor,geometry,shapefile,model,console|posix"
   # The tests' shared host and files in memory, and the pictures the programs write read back.
-  "tests/support|host/script,host/files,console|png"
+  "tests/support|host/script,host/files,console|png,gif"
   # Tests that take several hosts at once (every way a file is put on disk, every program's
   # options, whole runs on a failing directory): the window through its own functions, never SDL,
   # and never the page, which is built for the browser.

@@ -1,6 +1,7 @@
-// The OBJ reader of zorv-shape over arbitrary text: one error with its line, or a model whose
-// figure fits the point list, writes as a shape file that reads back, and comes back unchanged
-// through OBJ.
+// The OBJ reader of zorv-shape over arbitrary text: one error with its line, a refusal of a model
+// that makes no figure, or a figure that fits the point list, writes as a shape file that reads
+// back, and comes back unchanged through OBJ. Inputs may be large (scripts/fuzz.sh lets them
+// grow to 1 MiB), so that the point list's limit and the reader's buffer are both passed.
 
 #include <cmath>
 #include <cstddef>
@@ -20,12 +21,16 @@ using namespace zorv::shape;
 
 bool inRange(zorv::Single v) { return std::isfinite(v.value()) && std::fabs(v.value()) <= zorv::Single::largest; }
 
-void check(const ObjModel& model, std::optional<double> fit, int lines) {
+void check(std::string_view text, const FromObjOptions& options, int lines) {
   Figure figure;
   try {
-    figure = figureFromObj(model, fit);
+    figure = figureFromObjText(text, options);
   } catch (const ObjError& e) {
     ZORV_FUZZ_CHECK(e.line() >= 1 && e.line() <= lines);
+    ZORV_FUZZ_CHECK(*e.what() != '\0');
+    return;
+  } catch (const ModelRefused& refused) {
+    ZORV_FUZZ_CHECK(!refused.message.empty());
     return;
   }
   ZORV_FUZZ_CHECK(figure.entries.size() <= maxEntries);
@@ -42,11 +47,13 @@ void check(const ObjModel& model, std::optional<double> fit, int lines) {
 
   // The way there and back again gives the same bytes.
   const ObjFiles obj = figureToObj(withFileDigits(read, file), "FIG.SHP", "FIG.mtl", ObjLook{});
-  ObjModel again;
+  Figure again;
   try {
-    again = parseObj(obj.obj);
-  } catch (const ObjError&) { ZORV_FUZZ_BROKEN("an OBJ zorv-shape writes must read"); }
-  ZORV_FUZZ_CHECK(shapeFileBytes(figureFromObj(again, std::nullopt)) == file);
+    again = figureFromObjText(obj.obj);
+  } catch (const ObjError&) { ZORV_FUZZ_BROKEN("an OBJ zorv-shape writes must read"); } catch (const ModelRefused&) {
+    ZORV_FUZZ_BROKEN("an OBJ zorv-shape writes must make its figure");
+  }
+  ZORV_FUZZ_CHECK(shapeFileBytes(again) == file);
 }
 
 }  // namespace
@@ -55,17 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   int lines = 1;
   for (char c : text) lines += c == '\n';
-  ObjModel model;
-  try {
-    model = parseObj(text);
-  } catch (const ObjError& e) {
-    ZORV_FUZZ_CHECK(e.line() >= 1 && e.line() <= lines);
-    ZORV_FUZZ_CHECK(*e.what() != '\0');
-    return 0;
-  }
-  for (const zorv::shape::ObjElement& e : model.elements)
-    for (std::size_t v : e.vertices) ZORV_FUZZ_CHECK(v < model.vertices.size());
-  check(model, std::nullopt, lines);
-  check(model, 100.0, lines);
+  check(text, {}, lines);
+  check(text, {100.0, std::nullopt}, lines);
+  check(text, {std::nullopt, 0.5}, lines);
   return 0;
 }

@@ -2,9 +2,12 @@
 # Installs the Debian packages the build and the tests need, when run as root and something is
 # missing; otherwise says exactly what to install. Sourced by the scripts that build.
 
-zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev libbenchmark-dev python3)
+zorv_build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev python3)
 zorv_window_test_packages=(xvfb xdotool imagemagick x11-utils openbox)
 zorv_package_packages=(librsvg2-bin desktop-file-utils man-db lintian dpkg-dev debootstrap appstream shared-mime-info libglib2.0-bin)
+# The tools that read zorv-shape's models (tests/shape/readers): some 200 packages and 250 MB to
+# fetch beyond the others (Blender 54 MB of it), a minute or two of the test command.
+zorv_shape_reader_packages=(blender meshlab assimp-utils python3-ezdxf librecad xvfb)
 # The web page: emscripten (its JavaScript optimizer needs acorn), rsvg-convert for its icons and,
 # for its tests, Chromium and the certificates npm checks the registry against.
 zorv_web_packages=(emscripten node-acorn librsvg2-bin)
@@ -70,6 +73,16 @@ zorv_prepare_web_tests() {
   if [ ! -d tests/web/node_modules/puppeteer-core ] ||
      [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error </dev/null)
+  fi
+}
+
+# three.js and the glTF validator from tests/shape/readers' lockfile, for the readers' test.
+zorv_prepare_shape_readers() {
+  # shellcheck disable=SC2046
+  zorv_ensure_packages "${zorv_shape_reader_packages[@]}" ca-certificates $(zorv_node_packages)
+  if [ ! -d tests/shape/readers/node_modules/three ] ||
+     [ tests/shape/readers/package-lock.json -nt tests/shape/readers/node_modules/.package-lock.json ]; then
+    (cd tests/shape/readers && npm ci --no-audit --no-fund --loglevel=error </dev/null)
   fi
 }
 

@@ -44,7 +44,10 @@ done
 echo "Fuzzing ${#targets[@]} targets for ${seconds}s each in $work"
 pids=()
 for t in "${targets[@]}"; do
-  "$bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # Models may grow to 1 MiB: past the point list's 499 entries and the reader's 64 KiB buffer.
+  extra=()
+  [ "$t" = obj_reader_fuzz ] && extra=(-max_len=1048576)
+  "$bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${extra[@]}" \
     -artifact_prefix="$work/findings/$t/" "$work/corpus/$t" >"$work/$t.log" 2>&1 &
   pids+=($!)
 done

@@ -7,8 +7,9 @@
 #    the file-name line (all threads' run time from /proc, so not limited to clock ticks), with
 #    the wake-ups per second;
 #  - key to presented frame over 100 arrow keys on the drawing screen (key sent with XTest, the
-#    status row read back until it changes);
-#  - the peak memory (VmHWM) and the thread count.
+#    status row read back until it changes); then over 30 arrow keys each sent right after F12,
+#    which the window takes first: the screenshot's cost is the difference;
+#  - the peak memory (VmHWM, the screenshots' included) and the thread count.
 # A measurement, not a test: it prints figures and judges nothing.
 #
 # usage: scripts/measure_idle.sh [BIN_DIR] [SECONDS] [STARTS] [SCALING...]
@@ -134,12 +135,15 @@ def status_row():
     return grab(WIN_X, top, WIN_W, WIN_H - (top - WIN_Y))
 
 
-def key_latencies(count):
+def key_latencies(count, first=None):
+    """first: a key sent just before each arrow key, whose handling the arrow's frame waits for."""
     XK_Left, XK_Right = 0xFF51, 0xFF53
     latencies = []
     for i in range(count):
         before = status_row()
         sent = time.monotonic()
+        if first:
+            display.key(first)
         display.key(XK_Right if i % 2 == 0 else XK_Left)
         while time.monotonic() - sent < 1:
             if status_row() != before:
@@ -209,6 +213,8 @@ try:
             time.sleep(1.5)
             drawing_cpu = idle(proc.pid)
             latencies = key_latencies(100)
+            XK_F12 = 0xFFC9
+            after_shot = key_latencies(30, first=XK_F12)
             for key in ("W", "Y"):
                 xdotool("key", key)
                 time.sleep(0.3)
@@ -224,6 +230,8 @@ try:
             missed = 100 - len(latencies)
             print(f"{label}: key to frame: {summary(latencies, 'ms')} over {len(latencies)} keys"
                   + (f" ({missed} not seen)" if missed else ""), flush=True)
+            print(f"{label}: key to frame right after F12: {summary(after_shot, 'ms')} over {len(after_shot)} keys",
+                  flush=True)
             print(f"{label}: peak memory {peak}, {threads} threads", flush=True)
 finally:
     display.close()

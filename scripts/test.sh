@@ -68,6 +68,7 @@ test_suite() {
 }
 
 stage "packages" zorv_ensure_packages "${zorv_build_packages[@]}" "${zorv_window_test_packages[@]}" "${zorv_package_packages[@]}"
+stage "shape readers" zorv_prepare_shape_readers
 stage "format" scripts/format.sh --check
 stage "release build" build_suite release
 stage "release tests" test_suite release

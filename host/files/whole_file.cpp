@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace zorv {
@@ -46,7 +47,8 @@ WholeFile::WholeFile(Descriptor folder, std::string name, ExistingFile existing,
 }
 
 WholeFile::~WholeFile() {
-  if (placed_) return;
+  if (keptAside_) ::unlinkat(folder_.get(), keptAside_->c_str(), 0);
+  if (placed_ || temporaryName_ == name_) return;
   fd_.reset();
   ::unlinkat(folder_.get(), temporaryName_.c_str(), 0);
 }
@@ -64,7 +66,7 @@ void WholeFile::write(std::span<const std::uint8_t> bytes) {
   }
 }
 
-bool WholeFile::commit() {
+void WholeFile::finish() {
   // A file system that cannot flush (EINVAL) holds the file all the same once it is closed.
   if (::fsync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) {
     const int error = errno;
@@ -72,6 +74,50 @@ bool WholeFile::commit() {
     fail(error, FileAccess::finish);
   }
   if (const int error = fd_.close(); error != 0) fail(error, FileAccess::finish);
+}
+
+void WholeFile::place() {
+  const int dir = folder_.get();
+  // A hard link keeps the old file while the new one takes its name.
+  for (int attempt = 1;; ++attempt) {
+    std::string aside = temporaryNameFor(name_, ::getpid(), attempt) + "-old";
+    if (::linkat(dir, name_.c_str(), dir, aside.c_str(), 0) == 0) {
+      keptAside_ = std::move(aside);
+      break;
+    }
+    if (errno == ENOENT) break;  // nothing to keep
+    if (errno != EEXIST || attempt == 99) fail(errno, FileAccess::place);
+  }
+  try {
+    if (!putInPlace()) fail(EEXIST, FileAccess::place);
+  } catch (...) {
+    if (keptAside_) ::unlinkat(dir, keptAside_->c_str(), 0);
+    keptAside_.reset();
+    throw;
+  }
+  placed_ = true;
+}
+
+void WholeFile::keep() {
+  if (keptAside_) ::unlinkat(folder_.get(), keptAside_->c_str(), 0);
+  keptAside_.reset();
+  ::fsync(folder_.get());
+}
+
+void WholeFile::undo() {
+  if (!placed_) return;
+  const int dir = folder_.get();
+  if (keptAside_)
+    ::renameat(dir, keptAside_->c_str(), dir, name_.c_str());
+  else
+    ::unlinkat(dir, name_.c_str(), 0);
+  keptAside_.reset();
+  placed_ = false;
+  temporaryName_ = name_;  // gone already: nothing for the destructor to remove
+}
+
+bool WholeFile::commit() {
+  finish();
   if (!putInPlace()) return false;
   placed_ = true;
   // The rename itself survives a crash only once the folder is flushed; a folder that cannot be
@@ -111,7 +157,11 @@ bool WholeFile::putInPlace() {
   return true;
 }
 
-bool putFile(const std::string& path, ExistingFile existing, const std::function<void(WholeFile&)>& write) {
+namespace {
+
+// The file for path, ready to be written: its folder open, the old file's mode to take over.
+std::unique_ptr<WholeFile> startFile(const std::string& path, ExistingFile existing, bool& nameTaken) {
+  nameTaken = false;
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -123,15 +173,51 @@ bool putFile(const std::string& path, ExistingFile existing, const std::function
   struct stat status {};
   const int follow = existing == ExistingFile::keep ? AT_SYMLINK_NOFOLLOW : 0;
   if (::fstatat(directory.get(), name.c_str(), &status, follow) == 0) {
-    if (existing == ExistingFile::keep) return false;
+    if (existing == ExistingFile::keep) {
+      nameTaken = true;
+      return nullptr;
+    }
     if (!S_ISREG(status.st_mode))
       throw FileWriteFailure{FileAccess::create, S_ISDIR(status.st_mode) ? EISDIR : EEXIST, Where::current(),
                              status.st_mode & S_IFMT};
     replaced = ReplacedFile{status.st_mode, status.st_uid, status.st_gid};
   }
-  WholeFile file(std::move(directory), name, existing, replaced);
-  write(file);
-  return file.commit();
+  return std::make_unique<WholeFile>(std::move(directory), name, existing, replaced);
+}
+
+}  // namespace
+
+bool putFile(const std::string& path, ExistingFile existing, const std::function<void(WholeFile&)>& write) {
+  bool nameTaken = false;
+  const std::unique_ptr<WholeFile> file = startFile(path, existing, nameTaken);
+  if (nameTaken) return false;
+  write(*file);
+  return file->commit();
+}
+
+void putFilesTogether(const std::vector<std::string>& paths,
+                      const std::function<void(std::size_t, WholeFile&)>& write) {
+  std::vector<std::unique_ptr<WholeFile>> files;
+  bool nameTaken = false;
+  std::size_t at = 0;
+  try {
+    for (at = 0; at < paths.size(); ++at) {
+      files.push_back(startFile(paths[at], ExistingFile::replace, nameTaken));
+      write(at, *files.back());
+    }
+    for (at = 0; at < files.size(); ++at) files[at]->finish();
+    std::size_t placed = 0;
+    try {
+      for (at = 0; at < files.size(); ++at, ++placed) files[at]->place();
+    } catch (...) {
+      while (placed > 0) files[--placed]->undo();
+      throw;
+    }
+  } catch (FileWriteFailure& failure) {
+    failure.file = at;
+    throw;
+  }
+  for (const auto& file : files) file->keep();
 }
 
 std::string temporaryNameFor(const std::string& name, long processId, int attempt) {

@@ -14,6 +14,7 @@
 #include <source_location>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "console/file_system.h"
 #include "host/files/descriptor.h"
@@ -30,7 +31,8 @@ struct FileWriteFailure {
   FileAccess access;
   int error;
   std::source_location where;
-  mode_t target = 0;  // the kind of what stands at the target when it is not an ordinary file
+  mode_t target = 0;     // the kind of what stands at the target when it is not an ordinary file
+  std::size_t file = 0;  // of files put in place together: the number of the one that failed
   // "no such file", "is a folder", ... as the tools say it.
   std::string text() const;
 };
@@ -59,6 +61,15 @@ public:
   // Still to be written and committed: false once commit has been tried.
   bool open() const { return fd_.valid(); }
 
+  // commit in steps, for files put in place together: finish flushes and closes the file (each
+  // checked); place, with the old file under the name kept aside under a temporary name of its
+  // own, renames it into place; then either keep (the old file goes) or undo (the old file, or
+  // none, is back under the name).
+  void finish();
+  void place();
+  void keep();
+  void undo();
+
 private:
   void takeOver(const ReplacedFile& replaced);
   bool putInPlace();
@@ -69,12 +80,18 @@ private:
   std::string temporaryName_;
   bool mayReplace_;
   bool placed_ = false;
+  std::optional<std::string> keptAside_;  // the old file's temporary name while place is undoable
 };
 
 // The file that write() writes, put at path whole or not at all; write may throw to give up.
 // Only an ordinary file is ever replaced. With ExistingFile::keep, false when anything stands
 // under the name (nothing is then written).
 bool putFile(const std::string& path, ExistingFile existing, const std::function<void(WholeFile&)>& write);
+
+// Files put in place together, each at its path (only an ordinary file is replaced): all are
+// written by write (given each one's number) and finished before the first is renamed into place,
+// and a failure at any step, the renames included, leaves every path as it was.
+void putFilesTogether(const std::vector<std::string>& paths, const std::function<void(std::size_t, WholeFile&)>& write);
 
 // The temporary file's name of a save by this process: ".NAME.zorv-tmp-PID", "-N" added when that
 // is taken. A name of that form whose process has gone is left from a save that was killed.

@@ -2,8 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <exception>
+#include <numeric>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zorv::image {
@@ -41,7 +45,61 @@ void onPngFlush(png_structp) {}
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-// One picture row: the image row's pixels, each repeated block.wide times.
+// Screen pixels besides the background up to which the search for the best compression pays:
+// a figure of some dozen lines and the status row.
+constexpr std::size_t sparseScreen = 4096;
+
+// The picture's colours, in the order they first appear, as a palette of at most 256; none for
+// more. Screens hold a handful: the last colour found is tried first.
+struct Palette {
+  std::vector<std::uint32_t> colours;
+  std::vector<png_byte> indices;  // one per image pixel
+  int bits = 8;                   // the fewest that hold every index: 1, 2, 4 or 8
+  std::size_t drawn = 0;          // pixels not in the commonest colour, the background
+};
+
+bool paletteOf(const ScreenImage& image, Palette& palette) {
+  palette.indices.resize(image.rgb.size());
+  std::uint32_t last = image.rgb.empty() ? 0 : image.rgb[0] + 1;
+  png_byte lastIndex = 0;
+  for (std::size_t i = 0; i < image.rgb.size(); ++i) {
+    const std::uint32_t rgb = image.rgb[i] & 0xFFFFFFu;
+    if (rgb != last) {
+      std::size_t k = 0;
+      while (k < palette.colours.size() && palette.colours[k] != rgb) ++k;
+      if (k == palette.colours.size()) {
+        if (k == 256) return false;
+        palette.colours.push_back(rgb);
+      }
+      last = rgb;
+      lastIndex = static_cast<png_byte>(k);
+    }
+    palette.indices[i] = lastIndex;
+  }
+  const std::size_t n = palette.colours.size();
+  palette.bits = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+  std::vector<std::size_t> uses(n, 0);
+  for (const png_byte index : palette.indices) ++uses[index];
+  palette.drawn = palette.indices.size() - *std::max_element(uses.begin(), uses.end());
+  return true;
+}
+
+// One picture row of palette indices packed at the palette's depth, each pixel repeated
+// block.wide times; the unused low bits of the last byte stay 0.
+void packRow(const Palette& palette, const ScreenImage& image, int y, int blockWide, std::vector<png_byte>& row) {
+  std::fill(row.begin(), row.end(), png_byte{0});
+  const png_byte* in = &palette.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)];
+  const int bits = palette.bits;
+  const int perByte = 8 / bits;
+  std::size_t at = 0;
+  for (int x = 0; x < image.width; ++x)
+    for (int k = 0; k < blockWide; ++k, ++at) {
+      const int shift = 8 - bits * (static_cast<int>(at % static_cast<std::size_t>(perByte)) + 1);
+      row[at / static_cast<std::size_t>(perByte)] |= static_cast<png_byte>(in[x] << shift);
+    }
+}
+
+// One picture row of RGB: the image row's pixels, each repeated block.wide times.
 void widenRow(const ScreenImage& image, int y, int blockWide, std::vector<png_byte>& row) {
   png_byte* out = row.data();
   const std::uint32_t* in = &image.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)];
@@ -53,9 +111,27 @@ void widenRow(const ScreenImage& image, int y, int blockWide, std::vector<png_by
     }
 }
 
-// Kept apart from writePng so that no object with a destructor lives across the setjmp.
-bool writeRows(PngOutput& output, const ScreenImage& image, PixelBlock block, std::vector<png_byte>& row,
-               PngFailure& failure) {
+std::size_t rowBytes(const ScreenImage& image, PixelBlock block, const Palette* palette) {
+  const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(block.wide);
+  return palette ? (pixels * static_cast<std::size_t>(palette->bits) + 7) / 8 : pixels * 3;
+}
+
+// The shape of one picture pixel, as pHYs states it (pixels per unit across and down), where it
+// is not the monitor's: a screen pixel of the monitor's block wide x tall split into block.wide x
+// block.tall picture pixels. None at the monitor's shape.
+std::optional<std::pair<png_uint_32, png_uint_32>> pixelShape(const ScreenImage& image, PixelBlock block) {
+  const PixelBlock monitor = monitorBlock(image.width);
+  png_uint_32 across = static_cast<png_uint_32>(block.wide * monitor.tall);
+  png_uint_32 down = static_cast<png_uint_32>(block.tall * monitor.wide);
+  if (across == down) return std::nullopt;
+  const png_uint_32 common = std::gcd(across, down);
+  return std::pair{across / common, down / common};
+}
+
+// Kept apart from writePng so that no object with a destructor lives across the setjmp. palette:
+// the picture as indices into it; none: as RGB.
+bool writeRows(PngOutput& output, const ScreenImage& image, PixelBlock block, const Palette* palette,
+               std::vector<png_byte>& row, PngFailure& failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
   if (!png) {
     failure.message = "cannot start libpng";
@@ -72,12 +148,32 @@ bool writeRows(PngOutput& output, const ScreenImage& image, PixelBlock block, st
     return false;
   }
   png_set_write_fn(png, &output, onPngWrite, onPngFlush);
+  // Deflate finds a row's copy above it only through a long search past the background's runs:
+  // on a screen of a few lines it costs a few milliseconds and makes the file a fifth smaller,
+  // on a busy one three times the default's time. There even the default's search is most of
+  // the encoding: the shortest search that still looks past a match takes a third less time
+  // for a file a few to thirty percent larger.
+  if (palette) png_set_compression_level(png, palette->drawn <= sparseScreen ? 8 : 4);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * block.wide),
-               static_cast<png_uint_32>(image.height * block.tall), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(image.height * block.tall), palette ? palette->bits : 8,
+               palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (palette) {
+    png_color colours[256];
+    for (std::size_t i = 0; i < palette->colours.size(); ++i) {
+      const std::uint32_t rgb = palette->colours[i];
+      colours[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
+    }
+    png_set_PLTE(png, info, colours, static_cast<int>(palette->colours.size()));
+  }
+  if (const auto shape = pixelShape(image, block))
+    png_set_pHYs(png, info, shape->first, shape->second, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
-    widenRow(image, y, block.wide, row);
+    if (palette)
+      packRow(*palette, image, y, block.wide, row);
+    else
+      widenRow(image, y, block.wide, row);
     for (int k = 0; k < block.tall; ++k) png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -98,19 +194,22 @@ std::string checkPicture(const ScreenImage& image, PixelBlock block) {
 
 }  // namespace
 
-std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file) {
+std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file, PngColours colours) {
   if (std::string problem = checkPicture(image, block); !problem.empty()) return problem;
-  std::vector<png_byte> row(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(block.wide) * 3);
+  Palette palette;
+  const Palette* indexed = colours == PngColours::fewest && paletteOf(image, palette) ? &palette : nullptr;
+  std::vector<png_byte> row(rowBytes(image, block, indexed));
   PngFailure failure;
   PngOutput output{&file, &failure};
-  if (writeRows(output, image, block, row, failure)) return {};
+  if (writeRows(output, image, block, indexed, row, failure)) return {};
   if (failure.fileFailure) std::rethrow_exception(failure.fileFailure);
   return failure.message;
 }
 
 namespace {
 
-std::string putPng(const ScreenImage& image, PixelBlock block, const std::string& path, ExistingFile existing) {
+std::string putPng(const ScreenImage& image, PixelBlock block, const std::string& path, ExistingFile existing,
+                   PngColours colours) {
   // Nothing is created for a picture that cannot be written.
   if (std::string problem = checkPicture(image, block); !problem.empty()) return problem;
   struct EncodingFailed {
@@ -119,7 +218,7 @@ std::string putPng(const ScreenImage& image, PixelBlock block, const std::string
   bool placed = false;
   try {
     placed = putFile(path, existing, [&](WholeFile& file) {
-      if (std::string problem = writePng(image, block, file); !problem.empty()) throw EncodingFailed{problem};
+      if (std::string problem = writePng(image, block, file, colours); !problem.empty()) throw EncodingFailed{problem};
     });
   } catch (const FileWriteFailure& failure) {
     return "cannot write " + path + ": " + failure.text();
@@ -130,12 +229,12 @@ std::string putPng(const ScreenImage& image, PixelBlock block, const std::string
 
 }  // namespace
 
-std::string writePng(const ScreenImage& image, PixelBlock block, const std::string& path) {
-  return putPng(image, block, path, ExistingFile::replace);
+std::string writePng(const ScreenImage& image, PixelBlock block, const std::string& path, PngColours colours) {
+  return putPng(image, block, path, ExistingFile::replace, colours);
 }
 
 std::string writeNewPng(const ScreenImage& image, PixelBlock block, const std::string& path) {
-  return putPng(image, block, path, ExistingFile::keep);
+  return putPng(image, block, path, ExistingFile::keep, PngColours::fewest);
 }
 
 }  // namespace zorv::image

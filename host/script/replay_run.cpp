@@ -65,6 +65,31 @@ std::string writeText(const std::string& path, const std::string& text, std::ost
   return {};
 }
 
+// Whether two names lead to one file: the same file now, or the same place for a name nothing
+// holds yet.
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  const auto placeOf = [](const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
+  };
+  return placeOf(a) == placeOf(b);
+}
+
+// An output that would write over the key script or over the other output, named; else empty.
+std::string outputInTheWay(const ReplayOptions& options) {
+  std::vector<std::pair<std::string, std::string>> outputs;
+  if (options.dumpPath && *options.dumpPath != "-") outputs.emplace_back("--dump", *options.dumpPath);
+  if (options.pngPath) outputs.emplace_back("--png", *options.pngPath);
+  for (const auto& [option, path] : outputs)
+    if (options.keysPath != "-" && sameFile(path, options.keysPath))
+      return option + " " + path + " is the key script " + options.keysPath + ": it would be written over";
+  if (outputs.size() == 2 && sameFile(outputs[0].second, outputs[1].second))
+    return "--dump and --png name one file, " + outputs[1].second;
+  return {};
+}
+
 }  // namespace
 
 int runReplayCommand(std::span<const std::string> arguments, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -81,6 +106,11 @@ int runReplayCommand(std::span<const std::string> arguments, std::istream& in, s
   if (options.version) {
     out << "zorv-replay " << ZORV_VERSION << "\n";
     return ReplayExit::ran;
+  }
+
+  if (const std::string problem = outputInTheWay(options); !problem.empty()) {
+    err << "zorv-replay: " << problem << "\n";
+    return ReplayExit::badInput;
   }
 
   std::string scriptText;

@@ -59,21 +59,32 @@ std::string shapeFileInfo(const std::vector<std::uint8_t>& bytes, const std::str
   else
     out += row("count", text(stated) + " as written, read as " + std::to_string(entries + 1) + ": " + spareAndEntries);
 
-  std::size_t points = 0, other = 0, byCode[4] = {0, 0, 0, 0};
-  for (const PointSlot& s : figure.entries) {
-    const double c = s.code.value();
-    if (c == 0.0)
-      ++points;
-    else if (c == 1.0 || c == 2.0 || c == 3.0)
+  // A stroke: a run of lines, from a point set before it or (the first) from the screen centre.
+  // A point that starts none stands alone.
+  std::size_t strokes = 0, lonePoints = 0, setPoints = 0, other = 0, byCode[4] = {0, 0, 0, 0};
+  const std::vector<PointSlot>& e = figure.entries;
+  for (std::size_t i = 0; i < entries; ++i) {
+    const double c = e[i].code.value();
+    const bool nextIsLine = i + 1 < entries && !e[i + 1].code.isZero();
+    if (c == 0.0) {
+      ++setPoints;
+      if (!nextIsLine) ++lonePoints;
+      continue;
+    }
+    if (i == 0 || e[i - 1].code.isZero()) ++strokes;
+    if (c == 1.0 || c == 2.0 || c == 3.0)
       ++byCode[static_cast<int>(c)];
     else
       ++other;
   }
-  out += row("points", std::to_string(points));
-  std::string lines = std::to_string(entries - points) + " (stroke code 1: " + std::to_string(byCode[1]) +
+  const bool fromCentre = entries > 0 && !e[0].code.isZero();
+  out += row("strokes", std::to_string(strokes) + (fromCentre ? " (the first from the screen centre)" : ""));
+  std::string lines = std::to_string(entries - setPoints) + " (stroke code 1: " + std::to_string(byCode[1]) +
                       ", 2: " + std::to_string(byCode[2]) + ", 3: " + std::to_string(byCode[3]);
   if (other) lines += ", other codes: " + std::to_string(other);
   out += row("lines", lines + ")");
+  out += row("points",
+             std::to_string(lonePoints) + " alone (" + std::to_string(setPoints - lonePoints) + " more start strokes)");
 
   if (entries == 0) {
     out += row("extent", "none, the figure is empty");

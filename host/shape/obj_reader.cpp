@@ -1,10 +1,13 @@
 #include "host/shape/obj_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 #include <limits>
-#include <span>
+
+#include "console/errors.h"
+#include "console/single.h"
 
 namespace zorv::shape {
 
@@ -12,23 +15,15 @@ namespace {
 
 // Statements of the format that carry nothing a wireframe uses.
 constexpr std::string_view passedOver[] = {
-    "vt",   "vn",    "vp",       "g",        "o",      "s",      "mtllib",     "cstype",    "deg",   "bmat",  "step",
-    "curv", "curv2", "surf",     "parm",     "trim",   "hole",   "scrv",       "sp",        "end",   "con",   "mg",
-    "lod",  "bevel", "c_interp", "d_interp", "usemap", "maplib", "shadow_obj", "trace_obj", "ctech", "stech", "call"};
+    "vt",       "vn",     "vp",     "s",          "mtllib",    "cstype", "deg",   "bmat", "step",  "parm",
+    "trim",     "hole",   "scrv",   "sp",         "end",       "con",    "mg",    "lod",  "bevel", "c_interp",
+    "d_interp", "usemap", "maplib", "shadow_obj", "trace_obj", "ctech",  "stech", "call"};
+constexpr std::string_view freeFormElements[] = {"curv", "curv2", "surf"};
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+constexpr std::size_t longestWord = 4096;
+constexpr std::uint32_t resolved = 0x80000000u;
 
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && isBlank(text[i])) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !isBlank(text[i])) ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
+bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string shown(std::string_view word) {
   constexpr std::size_t longest = 40;
@@ -60,55 +55,228 @@ Number number(std::string_view word) {
   return n;
 }
 
+bool inSingleRange(double v) {
+  try {
+    Single::fromDouble(v);
+    return true;
+  } catch (const FatalError&) { return false; }
+}
+
+// The text as a stream of bytes with the line continuations taken out: a backslash at the end of
+// a line stands for a blank, and the statement goes on on the next line.
+class Scanner {
+public:
+  Scanner(ObjSource& source, std::uint64_t offset, std::size_t bufferSize)
+      : source_(source), offset_(offset), buffer_(bufferSize) {}
+
+  static constexpr int end = -1;
+
+  int peek() {
+    if (!fill(1)) return end;
+    return static_cast<unsigned char>(buffer_[at_]);
+  }
+  // The next byte; a line continuation is one blank.
+  int get() {
+    if (!fill(1)) return end;
+    const char c = buffer_[at_];
+    advance(1);
+    if (c == '\n') ++line_;
+    if (c != '\\') return static_cast<unsigned char>(c);
+    if (!fill(1)) return ' ';
+    if (buffer_[at_] == '\n') {
+      advance(1);
+      ++line_;
+      return ' ';
+    }
+    if (buffer_[at_] == '\r' && fill(2) && buffer_[at_ + 1] == '\n') {
+      advance(2);
+      ++line_;
+      return ' ';
+    }
+    return '\\';
+  }
+  // The offset of the next byte in the source.
+  std::uint64_t offset() const { return offset_ + at_; }
+  int line() const { return line_; }
+
+private:
+  bool fill(std::size_t n) {
+    if (at_ + n <= size_) return true;
+    if (at_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + at_, size_ - at_);
+      offset_ += at_;
+      size_ -= at_;
+      at_ = 0;
+    }
+    while (size_ < n && !ended_) {
+      const std::size_t got = source_.readAt(offset_ + size_, buffer_.data() + size_, buffer_.size() - size_);
+      if (got == 0) ended_ = true;
+      size_ += got;
+    }
+    return at_ + n <= size_;
+  }
+  void advance(std::size_t n) { at_ += n; }
+
+  ObjSource& source_;
+  std::uint64_t offset_;
+  std::vector<char> buffer_;
+  std::size_t at_ = 0, size_ = 0;
+  bool ended_ = false;
+  int line_ = 1;
+};
+
+// One statement's words, read one at a time.
+class Statement {
+public:
+  explicit Statement(Scanner& scanner) : scanner_(scanner) {}
+
+  // The next word of the statement into word; false at its end (a line end, the end of the text
+  // or a comment, which is passed over to its line end).
+  bool next(std::string& word) {
+    word.clear();
+    tooLong_ = false;
+    if (ended_) return false;
+    int c = 0;
+    for (;;) {
+      c = scanner_.peek();
+      if (c == Scanner::end || c == '\n' || c == '#') {
+        finish(c);
+        return false;
+      }
+      c = scanner_.get();
+      if (!isBlank(c)) break;
+    }
+    for (;;) {
+      if (word.size() < longestWord)
+        word.push_back(static_cast<char>(c));
+      else
+        tooLong_ = true;
+      c = scanner_.peek();
+      if (c == Scanner::end || c == '\n' || c == '#') return true;
+      c = scanner_.get();
+      if (isBlank(c)) return true;
+    }
+  }
+  bool tooLong() const { return tooLong_; }
+  // Passes over what is left of the statement.
+  void skip() {
+    std::string word;
+    while (next(word)) {}
+  }
+
+private:
+  // At the end of the statement: the line end taken, a comment passed over.
+  void finish(int c) {
+    ended_ = true;
+    if (c == '#')
+      while ((c = scanner_.peek()) != Scanner::end && c != '\n') scanner_.get();
+    if (scanner_.peek() == '\n') scanner_.get();
+  }
+
+  Scanner& scanner_;
+  bool ended_ = false;
+  bool tooLong_ = false;
+};
+
 class Parser {
 public:
-  explicit Parser(ObjModel& model) : model_(model) {}
+  Parser(Scanner& scanner, ObjStatements& to, std::vector<std::uint32_t>& vertices)
+      : scanner_(scanner), to_(to), vertices_(vertices) {}
 
-  void statement(std::string_view text, int line) {
-    line_ = line;
-    if (text.starts_with("#")) {
-      marker(text);
-      return;
+  // One statement; false at the end of the text.
+  bool statement() {
+    skipBlanks();
+    if (scanner_.peek() == Scanner::end) return false;
+    line_ = scanner_.line();
+    const std::uint64_t start = scanner_.offset();
+    if (scanner_.peek() == '#') {
+      comment();
+      return true;
     }
-    if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
-    const std::vector<std::string_view> w = words(text);
-    if (w.empty()) return;
-    const std::string_view keyword = w.front();
-    const std::span<const std::string_view> rest(w.data() + 1, w.size() - 1);
+    Statement words(scanner_);
+    std::string keyword;
+    if (!words.next(keyword)) return true;
+    checkLength(words, keyword);
     if (keyword == "v") {
-      vertex(rest);
+      vertex(words, start);
     } else if (keyword == "l") {
-      element(ObjElement::Kind::line, rest, 2);
+      element(words, ObjElementKind::line, 2, "l");
     } else if (keyword == "f" || keyword == "fo") {
-      element(ObjElement::Kind::face, rest, 3);
+      element(words, ObjElementKind::face, 3, "f");
     } else if (keyword == "p") {
-      for (std::string_view ref : rest) element(ObjElement::Kind::point, std::span(&ref, 1), 1);
-      if (rest.empty()) fail("p needs at least one vertex");
+      element(words, ObjElementKind::point, 1, "p");
     } else if (keyword == "usemtl") {
-      material_ = rest.empty() ? std::string() : std::string(rest.front());
+      names_.material = firstName(words);
+    } else if (keyword == "g") {
+      names_.group = firstName(words);
+    } else if (keyword == "o") {
+      names_.object = firstName(words);
     } else {
+      for (std::string_view known : freeFormElements)
+        if (keyword == known) {
+          to_.freeForm(known);
+          words.skip();
+          return true;
+        }
       for (std::string_view known : passedOver)
-        if (keyword == known) return;
+        if (keyword == known) {
+          words.skip();
+          return true;
+        }
       fail("unknown statement \"" + shown(keyword) + "\"");
     }
+    return true;
+  }
+
+  // The centre names a vertex that may come after the comment.
+  void finish() {
+    if (!centre_) return;
+    line_ = centreLine_;
+    to_.centreMarker(reference(*centre_));
   }
 
 private:
   [[noreturn]] void fail(const std::string& message) const { throw ObjError(line_, message); }
 
-  double coordinate(std::string_view word) const {
+  void skipBlanks() {
+    for (int c = scanner_.peek(); c != Scanner::end && (isBlank(c) || c == '\n'); c = scanner_.peek()) scanner_.get();
+  }
+
+  void checkLength(const Statement& words, const std::string& word) const {
+    if (words.tooLong()) fail("\"" + shown(word) + "\" is longer than " + std::to_string(longestWord) + " characters");
+  }
+
+  std::string firstName(Statement& words) {
+    std::string name;
+    if (words.next(name)) checkLength(words, name);
+    words.skip();
+    return name;
+  }
+
+  double coordinate(const std::string& word, bool single) const {
     const Number n = number(word);
-    if (n.outOfRange) fail("the value " + shown(word) + " is outside the single range");
+    if (n.outOfRange || (n.ok && single && !inSingleRange(n.value)))
+      fail("the value " + shown(word) + " is outside the single range");
     if (!n.ok) fail("\"" + shown(word) + "\" is not a number");
     return n.value;
   }
 
-  void vertex(std::span<const std::string_view> rest) {
+  void vertex(Statement& words, std::uint64_t start) {
     // x y z, then an optional weight or a colour as some programs write it.
-    if (rest.size() < 3 || rest.size() > 7) fail("v needs three coordinates");
-    ObjVertex v{coordinate(rest[0]), coordinate(rest[1]), coordinate(rest[2]), line_};
-    for (std::size_t i = 3; i < rest.size(); ++i) coordinate(rest[i]);
-    model_.vertices.push_back(v);
+    std::array<double, 3> position{};
+    std::string word;
+    std::size_t count = 0;
+    while (words.next(word)) {
+      checkLength(words, word);
+      if (count == 7) fail("v needs three coordinates");
+      const double value = coordinate(word, count < 3);
+      if (count < 3) position[count] = value;
+      ++count;
+    }
+    if (count < 3) fail("v needs three coordinates");
+    if (start >= resolved) fail("the model is too large to read");
+    to_.vertex(vertices_.size(), position, line_);
+    vertices_.push_back(static_cast<std::uint32_t>(start));
   }
 
   std::size_t reference(std::string_view word) const {
@@ -117,47 +285,57 @@ private:
     const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), n);
     if (index.empty() || error != std::errc() || end != index.data() + index.size())
       fail("\"" + shown(word) + "\" is not a vertex reference");
-    const auto count = static_cast<long long>(model_.vertices.size());
+    const auto count = static_cast<long long>(vertices_.size());
     // Negative references count back from the last vertex defined so far.
-    const long long resolved = n < 0 ? count + n : n - 1;
-    if (n == 0 || resolved < 0 || resolved >= count)
-      fail("vertex " + std::string(index) + " is not defined before this line");
-    return static_cast<std::size_t>(resolved);
+    const long long found = n < 0 ? count + n : n - 1;
+    if (n == 0 || found < 0 || found >= count) fail("vertex " + shown(index) + " is not defined before this line");
+    return static_cast<std::size_t>(found);
   }
 
-  void element(ObjElement::Kind kind, std::span<const std::string_view> refs, std::size_t least) {
-    if (refs.size() < least)
-      fail(std::string(kind == ObjElement::Kind::face ? "f" : "l") + " needs at least " + std::to_string(least) +
-           " vertices");
-    ObjElement e{kind, {}, material_, line_};
-    e.vertices.reserve(refs.size());
-    for (std::string_view ref : refs) e.vertices.push_back(reference(ref));
-    model_.elements.push_back(std::move(e));
+  void element(Statement& words, ObjElementKind kind, std::size_t least, const char* keyword) {
+    to_.beginElement(kind, names_, line_);
+    std::string word;
+    std::size_t count = 0;
+    while (words.next(word)) {
+      checkLength(words, word);
+      to_.reference(reference(word));
+      ++count;
+    }
+    if (count < least)
+      fail(kind == ObjElementKind::point
+               ? "p needs at least one vertex"
+               : std::string(keyword) + " needs at least " + std::to_string(least) + " vertices");
+    to_.endElement();
   }
 
-  // "#zorv spare CODE X Y Z" and "#zorv centre N"; any other comment is just a comment.
-  void marker(std::string_view text) {
-    const std::vector<std::string_view> w = words(text);
-    if (w.size() < 2 || w[0] != "#zorv") return;
-    if (w[1] == "spare" && w.size() == 6) {
-      model_.spare = ObjSpareSlot{coordinate(w[2]), coordinate(w[3]), coordinate(w[4]), coordinate(w[5]), line_};
-    } else if (w[1] == "centre" && w.size() == 3) {
-      centre_ = std::string(w[2]);
+  // "#zorv spare CODE X Y Z", "#zorv centre N" and "#zorv entries N"; any other comment is just a
+  // comment.
+  void comment() {
+    scanner_.get();
+    Statement words(scanner_);
+    std::string w[6];
+    std::size_t n = 0;
+    std::string word;
+    while (words.next(word)) {
+      if (n < 6) w[n] = word;
+      ++n;
+    }
+    if (n < 2 || w[0] != "zorv") return;
+    if (w[1] == "spare" && n == 6) {
+      to_.spareMarker(ObjSpareSlot{coordinate(w[2], false), coordinate(w[3], false), coordinate(w[4], false),
+                                   coordinate(w[5], false)});
+    } else if (w[1] == "centre" && n == 3) {
+      centre_ = w[2];
       centreLine_ = line_;
+    } else if (w[1] == "entries" && n == 3) {
+      to_.entriesMarker(w[2]);
     }
   }
 
-public:
-  // The centre names a vertex that may come after the comment.
-  void finish() {
-    if (!centre_) return;
-    line_ = centreLine_;
-    model_.centreVertex = reference(*centre_);
-  }
-
-private:
-  ObjModel& model_;
-  std::string material_;
+  Scanner& scanner_;
+  ObjStatements& to_;
+  std::vector<std::uint32_t>& vertices_;
+  ObjNames names_;
   int line_ = 0;
   std::optional<std::string> centre_;
   int centreLine_ = 0;
@@ -165,40 +343,47 @@ private:
 
 }  // namespace
 
-ObjModel parseObj(std::string_view text) {
+std::size_t TextObjSource::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  if (offset >= text_.size()) return 0;
+  const std::size_t n = std::min<std::size_t>(size, text_.size() - static_cast<std::size_t>(offset));
+  std::memcpy(buffer, text_.data() + offset, n);
+  return n;
+}
+
+void ObjReader::read(ObjStatements& to, const std::function<bool()>& stop) {
+  vertices_.clear();
   // Some programs begin their text files with a UTF-8 byte-order mark.
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  ObjModel model;
-  Parser parser(model);
-  std::string joined;
-  int line = 0;
-  int statementLine = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view piece = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++line;
-    if (joined.empty()) statementLine = line;
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    if (!piece.empty() && piece.back() == '\\') {
-      piece.remove_suffix(1);
-      joined.append(piece);
-      joined.push_back(' ');
-      continue;
-    }
-    if (joined.empty()) {
-      parser.statement(piece, statementLine);
-    } else {
-      joined.append(piece);
-      parser.statement(joined, statementLine);
-      joined.clear();
-    }
-  }
-  if (!joined.empty()) parser.statement(joined, statementLine);
+  char mark[3] = {};
+  const bool marked = source_.readAt(0, mark, 3) == 3 && std::string_view(mark, 3) == "\xEF\xBB\xBF";
+  Scanner scanner(source_, marked ? 3 : 0, 64 * 1024);
+  Parser parser(scanner, to, vertices_);
+  while (parser.statement())
+    if (stop && stop()) return;
   parser.finish();
-  return model;
+}
+
+std::uint32_t ObjReader::vertexId(std::size_t vertex,
+                                  const std::function<std::uint32_t(const std::array<double, 3>&)>& intern) {
+  std::uint32_t& slot = vertices_.at(vertex);
+  if (slot & resolved) return slot & ~resolved;
+  // The statement read once more, as it was read the first time: "v", then three numbers.
+  Scanner scanner(source_, slot, 256);
+  Statement words(scanner);
+  std::string word;
+  words.next(word);
+  std::array<double, 3> position{};
+  for (double& c : position) {
+    words.next(word);
+    c = number(word).value;
+  }
+  const std::uint32_t id = intern(position);
+  slot = id | resolved;
+  return id;
+}
+
+void readObjText(std::string_view text, ObjStatements& to) {
+  TextObjSource source(text);
+  ObjReader(source).read(to);
 }
 
 }  // namespace zorv::shape

@@ -27,6 +27,16 @@ std::string commentText(std::string text) {
   return text;
 }
 
+std::string materialEntry(const std::string& name, std::uint32_t rgb) {
+  char kd[96];
+  std::snprintf(kd, sizeof kd, "Kd %.6g %.6g %.6g\n", ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                (rgb & 0xFF) / 255.0);
+  // illum 1: the diffuse colour, no highlight; no ambient colour of its own.
+  return "newmtl " + name + "\n" + kd + "Ka 0 0 0\nillum 1\n";
+}
+
+}  // namespace
+
 std::uint32_t strokeShade(Single code, const ObjLook& look) {
   int colour = 1;
   if (look.profile->redrawInStrokeColour) {
@@ -40,15 +50,13 @@ std::uint32_t strokeShade(Single code, const ObjLook& look) {
                                                          storedColourValue(look.profile->graphicsMode, colour)));
 }
 
-std::string materialEntry(Single code, const ObjLook& look) {
-  const std::uint32_t rgb = strokeShade(code, look);
-  char kd[96];
-  std::snprintf(kd, sizeof kd, "Kd %.6g %.6g %.6g\n", ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                (rgb & 0xFF) / 255.0);
-  return "newmtl " + strokeMaterial(code) + "\n" + kd + "Ka 0 0 0\nillum 0\n";
+std::string objectName(const std::string& sourceName) {
+  std::string name = sourceName.substr(0, sourceName.rfind('.'));
+  if (name.empty()) name = sourceName;
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) <= 32 || c == 127) c = '_';
+  return name.empty() ? "figure" : name;
 }
-
-}  // namespace
 
 ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const std::string& mtlName,
                      const ObjLook& look) {
@@ -59,14 +67,23 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
   const bool fromCentre = n > 0 && !e[0].code.isZero();
   const std::string build(look.profile->buildName);
   const std::string source = commentText(sourceName);
+  const std::string object = objectName(sourceName);
+  // A point that a line continues from is that line's first vertex; the others stand alone.
+  std::vector<std::size_t> lonePoints;
+  for (std::size_t i = 0; i < n; ++i)
+    if (e[i].code.isZero() && (i + 1 == n || e[i + 1].code.isZero())) lonePoints.push_back(i + 1);
 
   std::string obj;
   obj += "# " + source + ", a figure of " + build + ", as a wireframe: " + std::to_string(n) + " entries, " +
-         std::to_string(lines) + " lines\n";
+         std::to_string(lines) + " lines, " + std::to_string(lonePoints.size()) + " points that start no line\n";
   obj += "# Units: those of the shape file, the colour build's (ZORVH shows every coordinate doubled)\n";
   obj += "# Axes: x to the right, y up, z toward the viewer (the shape file's y and z negated)\n";
-  obj += "# Materials: stroke1 to stroke3 are the stroke codes, in the line colours of " + build + "\n";
+  obj += "# Materials: stroke1 to stroke3 are the stroke codes, in the line colours of " + build +
+         "; point the lone points\n";
+  obj += "# Every entry is a vertex in slot order; each line its own l element, from the entry before\n";
+  obj += "#zorv entries " + std::to_string(n) + "\n";
   obj += "mtllib " + mtlName + "\n";
+  obj += "o " + object + "\n";
   for (const PointSlot& s : e) obj += vertexLine(s.x, s.y, s.z);
   if (fromCentre) {
     obj += "# The first line starts at the screen centre, where the axis x = y = 0 is shown\n";
@@ -80,39 +97,29 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
            shortestText(spare.z) + "\n";
   }
 
+  // The lines of each stroke code together, under its material, each in slot order.
   std::set<Single> codes = {Single(1), Single(2), Single(3)};
-  std::string material;
-  std::vector<std::size_t> run;  // 1-based vertex numbers of the open polyline
-  auto closeRun = [&] {
-    if (run.empty()) return;
-    obj += "l";
-    for (std::size_t v : run) obj += " " + std::to_string(v);
-    obj += "\n";
-    run.clear();
-  };
-  for (std::size_t i = 0; i < n; ++i) {
-    const PointSlot& s = e[i];
-    if (s.code.isZero()) {
-      closeRun();
-      // A point that a line continues from is that line's first vertex.
-      if (i + 1 == n || e[i + 1].code.isZero()) obj += "p " + std::to_string(i + 1) + "\n";
-      continue;
-    }
-    const std::string name = strokeMaterial(s.code);
-    codes.insert(s.code);
-    if (name != material || run.empty()) {
-      closeRun();
-      if (name != material) obj += "usemtl " + name + "\n";
-      material = name;
-      run.push_back(i == 0 ? n + 1 : i);
-    }
-    run.push_back(i + 1);
+  std::set<Single> used;
+  for (const PointSlot& s : e)
+    if (!s.code.isZero()) used.insert(s.code);
+  for (const Single code : used) {
+    codes.insert(code);
+    obj += "usemtl " + strokeMaterial(code) + "\n";
+    for (std::size_t i = 0; i < n; ++i)
+      if (e[i].code == code) obj += "l " + std::to_string(i == 0 ? n + 1 : i) + " " + std::to_string(i + 1) + "\n";
   }
-  closeRun();
+  // Points in an object of their own: a reader that makes one kind of thing of an object keeps
+  // the lines as lines.
+  if (!lonePoints.empty()) {
+    obj += "o " + object + "_points\nusemtl point\n";
+    for (std::size_t v : lonePoints) obj += "p " + std::to_string(v) + "\n";
+  }
 
   std::string mtl = "# The stroke codes of " + source + " in the line colours of " + build;
   mtl += look.profile->helpExitColourSet ? ", colour set " + std::to_string(look.colourSet) + "\n" : "\n";
-  for (const Single code : codes) mtl += materialEntry(code, look);
+  for (const Single code : codes) mtl += materialEntry(strokeMaterial(code), strokeShade(code, look));
+  // The redraw sets a point in colour 1.
+  if (!lonePoints.empty()) mtl += materialEntry("point", strokeShade(Single(1), look));
   return {obj, mtl};
 }
 

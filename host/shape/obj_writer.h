@@ -20,12 +20,20 @@ struct ObjLook {
   image::MonitorLook monitor = image::MonitorLook::colour;
 };
 
-// One vertex per entry, in slot order; each run of lines one l element under the material of
-// its stroke code; a point that starts no line a p element. What OBJ cannot say (the spare
-// slot, a first line that starts at the screen centre) goes into "#zorv" comments, so that
-// figureFromObj gives back the same entries. mtlName is the name the obj refers to, which OBJ
-// has no way to quote: it must hold no control character. sourceName goes into comments, with
-// any control character shown as "?".
+// As every reader takes it: an object named after the figure; one vertex per entry, in slot
+// order; each line its own two-vertex l element, the lines of each stroke code together under
+// its material (stroke1 to stroke3, "illum 1"); the points that start no line p elements of an
+// object of their own after the lines, so that no reader takes the lines for points. What OBJ
+// cannot say (the number of entries, the spare slot, a first line that starts at the screen
+// centre) goes into "#zorv" comments, so that figureFromObj gives back the same entries. mtlName is the name the obj
+// refers to, which OBJ has no way to quote: it must hold no control character. sourceName goes into comments, with any
+// control character shown as "?". The shade of a stroke code's lines in the look's build, colour set and monitor.
+std::uint32_t strokeShade(Single code, const ObjLook& look);
+
+// The object's name for a source file: its name without the extension, blanks and control
+// characters as "_".
+std::string objectName(const std::string& sourceName);
+
 ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const std::string& mtlName,
                      const ObjLook& look);
 

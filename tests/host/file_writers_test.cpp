@@ -333,6 +333,55 @@ TEST_P(FileWriters, EachStepFailingInTurnIsReportedAndLeavesTheOldFileAndNothing
   }
 }
 
+// zorv-shape's OBJ and its material library, put in place together: each step failing in turn
+// leaves both old files as they were and nothing beside them; a failure once both are in place
+// (the folder's flush) leaves both new ones.
+TEST(FilesTogether, EachStepFailingLeavesBothOldFilesOrBothNew) {
+  std::string pattern = (fs::temp_directory_path() / "zorv-together-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const std::string obj = (dir / "fig.obj").string(), mtl = (dir / "fig.mtl").string();
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto fresh = [&] {
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    std::ofstream(obj, std::ios::binary) << "old obj";
+    std::ofstream(mtl, std::ios::binary) << "old mtl";
+  };
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto write = [&] { return toolReport([&] { shape::writeOutputFiles({{mtl, "new mtl"}, {obj, "new obj"}}); }); };
+  fresh();
+  test::watchFileCalls();
+  ASSERT_EQ(write(), "");
+  const std::vector<FileCall> clean = test::stopWatchingFileCalls();
+  EXPECT_EQ(read(obj), "new obj");
+  EXPECT_EQ(read(mtl), "new mtl");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"fig.mtl", "fig.obj"}));
+  for (std::size_t failing = 0; failing < clean.size(); ++failing) {
+    const FileStep step = clean[failing].step;
+    SCOPED_TRACE("step " + std::to_string(failing) + " of " + traceOf(clean) +
+                 "failing: " + std::string(test::nameOf(step)));
+    fresh();
+    test::watchFileCalls(failing, errorFor(step));
+    const std::string report = write();
+    test::stopWatchingFileCalls();
+    const bool placed = step == FileStep::fsyncDirectory;
+    EXPECT_EQ(report.empty(), placed) << report;
+    EXPECT_EQ(read(obj), placed ? "new obj" : "old obj");
+    EXPECT_EQ(read(mtl), placed ? "new mtl" : "old mtl");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"fig.mtl", "fig.obj"})) << "nothing left beside them";
+  }
+  fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, FileWriters, ::testing::ValuesIn(fileWriters()),
                          [](const ::testing::TestParamInfo<FileWriter>& writer) {
                            return std::string(writer.param.id);

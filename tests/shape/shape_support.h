@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/shape/shape_bytes.h"
+#include "support/gif_animation.h"
 #include "support/png_picture.h"
 
 namespace zorv::shape::test {
@@ -36,7 +37,9 @@ private:
 
 PointSlot slot(float code, float x, float y, float z);
 
+using zorv::test::Animation;
 using zorv::test::Picture;
+using zorv::test::readGif;
 using zorv::test::readPng;
 
 }  // namespace zorv::shape::test

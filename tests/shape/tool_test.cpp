@@ -38,8 +38,9 @@ TEST(ShapeTool, InfoOfTheSampleFigure) {
   EXPECT_EQ(o.out, "file    " + test::sampleFigure().string() +
                        ", 384 bytes\n"
                        "count   17: 16 entries and the spare slot\n"
-                       "points  4\n"
+                       "strokes 4\n"
                        "lines   12 (stroke code 1: 4, 2: 4, 3: 4)\n"
+                       "points  0 alone (4 more start strokes)\n"
                        "extent  x -40 to 40, y -40 to 40, z -40 to 40\n"
                        "ZORV    reads cleanly\n"
                        "ZORVH   reads cleanly (every coordinate doubled)\n");
@@ -56,11 +57,23 @@ TEST(ShapeTool, InfoTellsWhatEachBuildMakesOfTheFile) {
   EXPECT_EQ(p.code, 0) << p.err;
   EXPECT_NE(p.out.find("count   3.5 as written, read as 3: 2 entries and the spare slot\n"), std::string::npos)
       << p.out;
-  EXPECT_NE(p.out.find("lines   1 (stroke code 1: 0, 2: 0, 3: 0, other codes: 1)\n"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("strokes 1\nlines   1 (stroke code 1: 0, 2: 0, 3: 0, other codes: 1)\n"
+                       "points  0 alone (1 more start strokes)\n"),
+            std::string::npos)
+      << p.out;
   EXPECT_NE(p.out.find("extent  x 1 to 1E+38, y .5 to 2, z -3 to 3\n"), std::string::npos) << p.out;
   EXPECT_NE(p.out.find("ZORVH   stops with \"Overflow\" while reading: slot 1 holds 1E+38, which cannot be doubled\n"),
             std::string::npos)
       << p.out;
+  // Strokes from the screen centre and from set points, a point alone.
+  test::writeBytes(
+      dir / "MIX.SHP",
+      test::bytesOf(" 5 \r\n 2  1  1  1 \r\n 0  5  5  5 \r\n 0  7  7  7 \r\n 3  8  8  8 \r\n 0  0  0  0 \r\n"));
+  const Outcome m = run({"info", (dir / "MIX.SHP").string()});
+  EXPECT_NE(m.out.find("strokes 2 (the first from the screen centre)\nlines   2 (stroke code 1: 0, 2: 1, 3: 1)\n"
+                       "points  1 alone (1 more start strokes)\n"),
+            std::string::npos)
+      << m.out;
   // A count below a float's normal range keeps its 24 bits: written and shown to seven digits.
   test::writeBytes(dir / "TINY.SHP", test::bytesOf(" 3.0000001E-39 \r\n 0  0  0  0 \r\n"));
   const Outcome q = run({"info", (dir / "TINY.SHP").string()});
@@ -95,6 +108,13 @@ TEST_P(ShapeToolRefuses, OneLineExitTwoNothingWritten) {
   ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0700), 0);
   test::writeBytes(dir / "huge.shp", {});
   ASSERT_EQ(::truncate((dir / "huge.shp").c_str(), 3 << 20), 0);
+  // Inputs that an output must not write over, under their names and others.
+  const std::vector<std::uint8_t> cube = test::readBytes(test::sampleFigure());
+  test::writeBytes(dir / "CUBE.SHP", cube);
+  test::writeBytes(dir / "fig.mtl", cube);
+  test::writeBytes(dir / "m.obj", test::bytesOf("v 0 0 0\nv 1 1 1\nl 1 2\n"));
+  ASSERT_EQ(::symlink("CUBE.SHP", (dir / "link").c_str()), 0);
+  ASSERT_EQ(::link((dir / "CUBE.SHP").c_str(), (dir / "hard").c_str()), 0);
   const std::vector<std::string> before = dir.names();
   auto expand = [&](std::string s) {
     for (std::size_t at; (at = s.find('@')) != std::string::npos;) s.replace(at, 1, dir.path().string());
@@ -108,6 +128,10 @@ TEST_P(ShapeToolRefuses, OneLineExitTwoNothingWritten) {
   EXPECT_EQ(o.err, "zorv-shape: " + expand(c.message) + "\n");
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(dir.names(), before);
+  EXPECT_EQ(test::readBytes(dir / "CUBE.SHP"), cube);
+  EXPECT_EQ(test::readBytes(dir / "fig.mtl"), cube);
+  EXPECT_EQ(test::readBytes(dir / "m.obj"), test::bytesOf("v 0 0 0\nv 1 1 1\nl 1 2\n"));
+  EXPECT_FALSE(std::filesystem::exists("/dev/full.mtl"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,7 +181,48 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"MaterialLibraryWithALineEnd",
                 {"obj", "%", "--out", "@/a\nb.obj"},
                 "--out @/a?b.obj: the OBJ cannot name a material library whose name holds a control character"},
-        BadCall{"OutputInNoFolder", {"obj", "%", "--out", "@/none/a.obj"}, "cannot write @/none/a.mtl: no such file"}),
+        BadCall{"OutputInNoFolder", {"obj", "%", "--out", "@/none/a.obj"}, "cannot write @/none/a.mtl: no such file"},
+        // The OBJ's own path is checked before its material library is written.
+        BadCall{"ObjIntoAFolder", {"obj", "%", "--out", "@/folder"}, "@/folder: is a folder"},
+        BadCall{"ObjOntoADevice", {"obj", "%", "--out", "/dev/full"}, "/dev/full: is a device, not an ordinary file"},
+        BadCall{"RenderOverItsInput",
+                {"render", "@/CUBE.SHP", "--png", "@/CUBE.SHP"},
+                "--png @/CUBE.SHP is the input file @/CUBE.SHP: it would be written over"},
+        BadCall{"SvgOverItsInputThroughASymlink",
+                {"svg", "@/CUBE.SHP", "--out", "@/link"},
+                "--out @/link is the input file @/CUBE.SHP: it would be written over"},
+        BadCall{"ObjOverItsInputThroughAHardLink",
+                {"obj", "@/hard", "--out", "@/CUBE.SHP"},
+                "--out @/CUBE.SHP is the input file @/hard: it would be written over"},
+        BadCall{
+            "MaterialLibraryOverTheInput",
+            {"obj", "@/fig.mtl", "--out", "@/fig.obj"},
+            "--out @/fig.obj: its material library @/fig.mtl is the input file @/fig.mtl: it would be written over"},
+        BadCall{"FromObjOverItsInput",
+                {"from-obj", "@/m.obj", "--out", "@/./m.obj"},
+                "--out @/./m.obj is the input file @/m.obj: it would be written over"},
+        BadCall{"GltfNeedsItsExtension",
+                {"gltf", "@/link", "--out", "@/CUBE.SHP"},
+                "--out @/CUBE.SHP: a glTF file ends in .gltf (text) or .glb (binary)"},
+        BadCall{"DxfOverItsInput",
+                {"dxf", "@/CUBE.SHP", "--out", "@/folder/../CUBE.SHP"},
+                "--out @/folder/../CUBE.SHP is the input file @/CUBE.SHP: it would be written over"},
+        BadCall{"SpinOverItsInput",
+                {"spin", "@/CUBE.SHP", "--gif", "@/hard"},
+                "--gif @/hard is the input file @/CUBE.SHP: it would be written over"},
+        BadCall{"Steps",
+                {"spin", "%", "--gif", "@/a.gif", "--steps", "0"},
+                "--steps must be a whole number from 1 to 1000, not 0"},
+        BadCall{"Delay",
+                {"spin", "%", "--gif", "@/a.gif", "--delay", "15"},
+                "--delay must be 20 to 10000 in steps of 10, not 15"},
+        BadCall{"Axis", {"spin", "%", "--gif", "@/a.gif", "--axis", "w"}, "--axis must be x, y or z, not w"},
+        BadCall{"TooManyTurns",
+                {"spin", "%", "--gif", "@/a.gif", "--turn", std::string(990, 'x'), "--steps", "12"},
+                "--turn and --steps together take at most 1000 turns"},
+        BadCall{"Weld",
+                {"from-obj", "@/m.obj", "--out", "@/A.SHP", "--weld", "0"},
+                "--weld must be a distance above 0, not 0"}),
     [](const testing::TestParamInfo<BadCall>& each) { return each.param.name; });
 
 TEST(ShapeTool, AStopOfTheProgramIsExitOne) {
@@ -304,6 +369,52 @@ TEST(ShapeTool, NoStatusAndMonitorLook) {
     }
   EXPECT_EQ(differing, 1);
   EXPECT_GT(statusPixels, 100);
+}
+
+// Frame k of the GIF is what render gives for k more turns about the axis, in a GIF that loops.
+TEST(ShapeTool, SpinFramesAreTheRenderedTurns) {
+  test::ScratchDir dir;
+  const std::string cube = test::sampleFigure().string(), gif = (dir / "spin.gif").string();
+  const Outcome o = run({"spin", cube, "--gif", gif, "--turn", "x", "--axis", "z", "--delay", "50", "--square-pixels",
+                         "--distance", "3000"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const test::Animation animation = test::readGif(gif);
+  ASSERT_EQ(animation.frames.size(), 36u);
+  EXPECT_EQ(animation.loops, 0);
+  EXPECT_EQ(animation.delays, std::vector<int>(36, 5));
+  for (const int k : {0, 1, 2, 17, 35}) {
+    const std::string png = (dir / "turned.png").string();
+    ASSERT_EQ(run({"render", cube, "--png", png, "--turn", "x" + std::string(static_cast<std::size_t>(k), 'z'),
+                   "--square-pixels", "--distance", "3000"})
+                  .code,
+              0);
+    const test::Picture turned = test::readPng(png);
+    EXPECT_EQ(animation.frames[static_cast<std::size_t>(k)].width, turned.width) << k;
+    EXPECT_TRUE(animation.frames[static_cast<std::size_t>(k)].rgb == turned.rgb) << "frame " << k;
+  }
+  // At the monitor's shape, in ZORVH, without the status row.
+  ASSERT_EQ(run({"spin", cube, "--gif", gif, "--build", "ZORVH", "--steps", "3", "--no-status"}).code, 0);
+  ASSERT_EQ(
+      run({"render", cube, "--png", (dir / "h.png").string(), "--build", "ZORVH", "--turn", "yy", "--no-status"}).code,
+      0);
+  const test::Animation high = test::readGif(gif);
+  ASSERT_EQ(high.frames.size(), 3u);
+  EXPECT_EQ(high.delays, std::vector<int>(3, 10));
+  EXPECT_TRUE(high.frames[2].rgb == test::readPng(dir / "h.png").rgb);
+  EXPECT_EQ(high.frames[2].width, 3200);
+}
+
+// A stop in any frame is a stop of the command: no file, the old one kept.
+TEST(ShapeTool, SpinThatStopsLeavesTheOldFile) {
+  test::ScratchDir dir;
+  test::writeBytes(dir / "FAR.SHP", test::bytesOf(" 2 \r\n 0  4990  0  0 \r\n 0  0  0  0 \r\n\x1a"));
+  test::writeBytes(dir / "old.gif", test::bytesOf("old"));
+  const Outcome o = run({"spin", (dir / "FAR.SHP").string(), "--gif", (dir / "old.gif").string()});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "zorv-shape: " + (dir / "FAR.SHP").string() +
+                       ": ZORV stops with \"Overflow\" in the redraw after turn 8 (Y)\n");
+  EXPECT_EQ(test::readBytes(dir / "old.gif"), test::bytesOf("old"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"FAR.SHP", "old.gif"}));
 }
 
 // The README's picture is what its command makes today.

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,95 @@ TEST_F(PngWriter, FailuresSayWhatWentWrong) {
   const std::string missing = (dir / "no" / "such" / "a.png").string();
   EXPECT_EQ(writePng(image, {1, 1}, missing).rfind("cannot write " + missing + ": ", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
+}
+
+// The chunks of a PNG file by name (the first of each), their data as bytes.
+std::map<std::string, std::vector<std::uint8_t>> chunksOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::map<std::string, std::vector<std::uint8_t>> chunks;
+  auto word = [&](std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+           bytes[at + 3];
+  };
+  for (std::size_t at = 8; at + 12 <= bytes.size();) {
+    const std::size_t length = word(at);
+    const std::string name(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    const auto data = bytes.begin() + static_cast<std::ptrdiff_t>(at + 8);
+    chunks.emplace(name, std::vector<std::uint8_t>(data, data + static_cast<std::ptrdiff_t>(length)));
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+// n shades, each a run of pixels, on a screen of the given width.
+ScreenImage shades(int width, int n) {
+  ScreenImage image{width, ScreenState::height, {}};
+  for (int i = 0; i < width * ScreenState::height; ++i)
+    image.rgb.push_back(static_cast<std::uint32_t>(i * n / (width * ScreenState::height)) * 0x010203u & 0xFFFFFFu);
+  return image;
+}
+
+// A palette of the fewest bits that hold the picture's colours, RGB beyond 256; the pixels the
+// same whatever the depth, also where a row's last byte is only partly used.
+TEST_F(PngWriter, PaletteOfTheFewestBitsAndThePixelsUnchanged) {
+  struct Case {
+    int colours;
+    int bitDepth;
+    int colourType;  // 3: palette, 2: RGB
+  };
+  for (const Case c : {Case{1, 1, 3}, Case{2, 1, 3}, Case{3, 2, 3}, Case{4, 2, 3}, Case{5, 4, 3}, Case{16, 4, 3},
+                       Case{17, 8, 3}, Case{256, 8, 3}, Case{257, 8, 2}}) {
+    SCOPED_TRACE(c.colours);
+    const ScreenImage image = shades(320, c.colours);
+    for (const PixelBlock block : {PixelBlock{5, 6}, PixelBlock{1, 1}, PixelBlock{3, 2}}) {
+      const std::string path = (dir / "shades.png").string();
+      ASSERT_EQ(writePng(image, block, path), "");
+      const auto chunks = chunksOf(path);
+      ASSERT_EQ(chunks.at("IHDR").size(), 13u);
+      EXPECT_EQ(chunks.at("IHDR")[8], c.bitDepth);
+      EXPECT_EQ(chunks.at("IHDR")[9], c.colourType);
+      if (c.colourType == 3) { EXPECT_EQ(chunks.at("PLTE").size(), 3u * static_cast<std::size_t>(c.colours)); }
+      const test::Picture picture = readPng(path);
+      ASSERT_EQ(picture.width, 320 * block.wide);
+      int wrong = 0;
+      for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+          wrong += picture.at(x, y) != image.rgb[static_cast<std::size_t>(y / block.tall * 320 + x / block.wide)];
+      EXPECT_EQ(wrong, 0) << block.wide << "x" << block.tall;
+    }
+  }
+}
+
+// Pictures not at the monitor's shape say what shape their pixels have, so that a viewer can
+// show them at 4:3; the monitor's blocks need no word.
+TEST_F(PngWriter, PixelShapeStatedWhereItIsNotTheMonitors) {
+  struct Case {
+    int width;
+    PixelBlock block;
+    std::vector<std::uint8_t> pHYs;  // none: no chunk
+  };
+  const Case cases[] = {
+      {320, {5, 6}, {}},
+      {640, {5, 12}, {}},
+      // 320 wide: a screen pixel is 5 wide and 6 tall, so 6 picture pixels across per 5 down
+      {320, {1, 1}, {0, 0, 0, 6, 0, 0, 0, 5, 0}},
+      {320, {4, 4}, {0, 0, 0, 6, 0, 0, 0, 5, 0}},
+      {640, {1, 1}, {0, 0, 0, 12, 0, 0, 0, 5, 0}},
+      {640, {10, 12}, {0, 0, 0, 2, 0, 0, 0, 1, 0}},
+      {320, {5, 12}, {0, 0, 0, 1, 0, 0, 0, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " in " + std::to_string(c.block.wide) + "x" + std::to_string(c.block.tall));
+    const std::string path = (dir / "shape.png").string();
+    ASSERT_EQ(writePng(shades(c.width, 4), c.block, path), "");
+    const auto chunks = chunksOf(path);
+    if (c.pHYs.empty())
+      EXPECT_EQ(chunks.count("pHYs"), 0u);
+    else
+      EXPECT_EQ(chunks.at("pHYs"), c.pHYs);
+  }
 }
 
 }  // namespace

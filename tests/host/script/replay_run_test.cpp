@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -83,6 +87,39 @@ TEST(ReplayKeyScript, AFolderIsNotAScript) {
   const Replay r = replay({"--build", "ZORV", "--keys", "/"}, none);
   EXPECT_EQ(r.exit, ReplayExit::badInput);
   EXPECT_NE(r.err.find("cannot read the key script /"), std::string::npos) << r.err;
+}
+
+// An output that would write over the key script, through any name, or two outputs on one file:
+// refused before anything runs, the script as it was.
+TEST(ReplayOutputs, NoneWritesOverTheScriptOrTheOther) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zorv-replay-outputs-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir / "sub");
+  const std::string keys = (dir / "keys.txt").string();
+  std::ofstream(keys) << "\"X\"\n";
+  std::filesystem::create_hard_link(keys, dir / "hard.txt");
+  struct Case {
+    std::vector<std::string> outputs;
+    std::string said;
+  };
+  const std::string other = (dir / "other").string();
+  for (const Case& c : {
+           Case{{"--png", keys}, "--png " + keys + " is the key script " + keys + ": it would be written over"},
+           Case{{"--dump", (dir / "sub/../keys.txt").string()}, "--dump " + (dir / "sub/../keys.txt").string()},
+           Case{{"--png", (dir / "hard.txt").string()}, "--png " + (dir / "hard.txt").string() + " is the key script"},
+           Case{{"--dump", other, "--png", (dir / "sub/../other").string()}, "--dump and --png name one file"},
+       }) {
+    std::vector<std::string> arguments{"--build", "ZORV", "--keys", keys};
+    arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+    std::istringstream none;
+    const Replay r = replay(arguments, none);
+    EXPECT_EQ(r.exit, ReplayExit::badInput) << c.said;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    std::ifstream in(keys);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\"X\"\n");
+    EXPECT_FALSE(std::filesystem::exists(other));
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
