@@ -4,7 +4,8 @@
 // across a reload, import and download, keyboard layouts, the end of a run.
 //
 // usage: run_web_tests.js --site build/web/site --replay build/release/zorv-replay [--cases DIR]
-//                         [--only SUBSTRING]
+//                         [--only SUBSTRING] [--shard K/N]
+// --shard K/N runs every Nth test from the Kth (K from 1), so that N browsers share the list.
 'use strict';
 
 const assert = require('assert');
@@ -16,12 +17,18 @@ const { serve, launch } = require('./browser');
 const { parseKeyScript, characterPress, named } = require('./key_script');
 
 const root = path.resolve(__dirname, '..', '..');
-const options = { cases: path.join(root, 'tests', 'e2e', 'cases'), only: '' };
+const options = { cases: path.join(root, 'tests', 'e2e', 'cases'), only: '', shard: '1/1' };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 if (!options.site || !options.replay) {
-  console.error('usage: run_web_tests.js --site DIR --replay ZORV_REPLAY [--cases DIR] [--only TEXT]');
+  console.error('usage: run_web_tests.js --site DIR --replay ZORV_REPLAY [--cases DIR] [--only TEXT] [--shard K/N]');
   process.exit(2);
 }
+const shardMatch = /^([1-9][0-9]*)\/([1-9][0-9]*)$/.exec(options.shard);
+if (!shardMatch || Number(shardMatch[1]) > Number(shardMatch[2])) {
+  console.error(`run_web_tests.js: --shard takes K/N with 1 <= K <= N, not ${options.shard}`);
+  process.exit(2);
+}
+const [shard, shards] = [Number(shardMatch[1]), Number(shardMatch[2])];
 
 for (const name of ['index.html', 'zorv.js', 'zorv.wasm']) {
   if (!fs.existsSync(path.join(options.site, name))) {
@@ -523,7 +530,8 @@ require('./ux_tests')({ test, inFreshContext, press, settle, replay, expectScree
   browser = await launch();
   let failed = 0;
   let passed = 0;
-  for (const { name, body } of tests) {
+  for (const [index, { name, body }] of tests.entries()) {
+    if (index % shards !== shard - 1) continue;
     if (options.only && !name.includes(options.only)) continue;
     const started = Date.now();
     try {
