@@ -29,8 +29,44 @@ stage() {
   current=""
 }
 
+# beside NAME COMMAND...: starts the command as a named step that runs beside the stages after it,
+# its output kept until `joined NAME` waits for it, prints it whole and counts its time.
+declare -A beside_pid beside_start beside_log
+beside() {
+  local name="$1"
+  shift
+  echo "== $name: started beside the next stages"
+  beside_log[$name]="$(mktemp "${TMPDIR:-/tmp}/zorv-stage-XXXXXX")"
+  beside_start[$name]=$SECONDS
+  "$@" >"${beside_log[$name]}" 2>&1 &
+  beside_pid[$name]=$!
+}
+
+joined() {
+  local name="$1" status=0
+  wait "${beside_pid[$name]}" || status=$?
+  echo "== $name"
+  cat "${beside_log[$name]}"
+  rm -f "${beside_log[$name]}"
+  unset "beside_pid[$name]"
+  if [ "$status" -ne 0 ]; then
+    current="$name"
+    return "$status"
+  fi
+  stages+=("$(printf '%-16s %5d s (beside)' "$name" $((SECONDS - ${beside_start[$name]})))")
+  echo "== $name: $((SECONDS - ${beside_start[$name]})) s"
+}
+
 summary() {
   local status=$?
+  local name
+  # A step beside that is still running when a stage fails is let finish, never cut off mid-install.
+  for name in "${!beside_pid[@]}"; do
+    echo "== $name (beside; the stages stopped before it was joined)"
+    wait "${beside_pid[$name]}" 2>/dev/null || echo "  $name: FAILED"
+    cat "${beside_log[$name]}"
+    rm -f "${beside_log[$name]}"
+  done
   echo "== summary"
   local line
   for line in "${stages[@]}"; do echo "  $line"; done
@@ -77,10 +113,13 @@ if [ -n "${ZORV_SKIP_FRESH_INSTALL:-}" ]; then
 elif [ "$(id -u)" -ne 0 ]; then
   left_out+=("the install on a fresh Debian 12: debootstrap and chroot need root")
 fi
-stage "package check" scripts/package_check.sh
+# The package check waits mostly on the network (a fresh Debian 12 is fetched): it runs beside
+# the stages after it.
+beside "package check" scripts/package_check.sh
 stage "web page" scripts/web_test.sh build/release
 stage "fuzz" scripts/fuzz.sh 10
 # Every warning of -Wconversion and -Wshadow is an error here; the build is only a check.
 stage "strict build" build_suite strict
 stage "sanitize build" build_suite sanitize
 stage "sanitize tests" test_suite sanitize
+joined "package check"
