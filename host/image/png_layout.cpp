@@ -39,10 +39,10 @@ std::size_t pngRowBytes(const ScreenImage& image, PixelBlock block, const PngPal
   return palette ? (pixels * static_cast<std::size_t>(palette->bits) + 7) / 8 : pixels * 3;
 }
 
-void packRow(const PngPalette& palette, const ScreenImage& image, int y, int blockWide, std::vector<std::uint8_t>& row) {
+void packRow(const PngPalette& palette, const ScreenImage& image, int y, int blockWide,
+             std::vector<std::uint8_t>& row) {
   std::fill(row.begin(), row.end(), std::uint8_t{0});
-  const std::uint8_t* in =
-      &palette.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)];
+  const std::uint8_t* in = &palette.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)];
   const int bits = palette.bits;
   const int perByte = 8 / bits;
   std::size_t at = 0;

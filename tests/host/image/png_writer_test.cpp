@@ -214,7 +214,8 @@ TEST_F(PngWriter, LayoutAroundAnyDeflateIsTheWritersFile) {
   const auto headOf = [](const std::vector<std::uint8_t>& bytes) {
     const std::uint8_t idat[] = {'I', 'D', 'A', 'T'};
     const auto at = std::search(bytes.begin(), bytes.end(), std::begin(idat), std::end(idat));
-    return std::vector<std::uint8_t>(bytes.begin(), at - std::min<std::ptrdiff_t>(4, at - bytes.begin()));  // its length
+    return std::vector<std::uint8_t>(bytes.begin(),
+                                     at - std::min<std::ptrdiff_t>(4, at - bytes.begin()));  // its length
   };
   for (const int colours : {2, 3, 16, 17, 257})
     for (const PixelBlock block : {PixelBlock{5, 6}, PixelBlock{1, 1}, PixelBlock{3, 2}}) {
