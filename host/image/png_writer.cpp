@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <csetjmp>
 #include <exception>
-#include <numeric>
-#include <optional>
-#include <utility>
 #include <vector>
+
+#include "host/image/png_layout.h"
 
 namespace zorv::image {
 
@@ -49,88 +48,9 @@ void onPngWarning(png_structp, png_const_charp) {}
 // a figure of some dozen lines and the status row.
 constexpr std::size_t sparseScreen = 4096;
 
-// The picture's colours, in the order they first appear, as a palette of at most 256; none for
-// more. Screens hold a handful: the last colour found is tried first.
-struct Palette {
-  std::vector<std::uint32_t> colours;
-  std::vector<png_byte> indices;  // one per image pixel
-  int bits = 8;                   // the fewest that hold every index: 1, 2, 4 or 8
-  std::size_t drawn = 0;          // pixels not in the commonest colour, the background
-};
-
-bool paletteOf(const ScreenImage& image, Palette& palette) {
-  palette.indices.resize(image.rgb.size());
-  std::uint32_t last = image.rgb.empty() ? 0 : image.rgb[0] + 1;
-  png_byte lastIndex = 0;
-  for (std::size_t i = 0; i < image.rgb.size(); ++i) {
-    const std::uint32_t rgb = image.rgb[i] & 0xFFFFFFu;
-    if (rgb != last) {
-      std::size_t k = 0;
-      while (k < palette.colours.size() && palette.colours[k] != rgb) ++k;
-      if (k == palette.colours.size()) {
-        if (k == 256) return false;
-        palette.colours.push_back(rgb);
-      }
-      last = rgb;
-      lastIndex = static_cast<png_byte>(k);
-    }
-    palette.indices[i] = lastIndex;
-  }
-  const std::size_t n = palette.colours.size();
-  palette.bits = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
-  std::vector<std::size_t> uses(n, 0);
-  for (const png_byte index : palette.indices) ++uses[index];
-  palette.drawn = palette.indices.size() - *std::max_element(uses.begin(), uses.end());
-  return true;
-}
-
-// One picture row of palette indices packed at the palette's depth, each pixel repeated
-// block.wide times; the unused low bits of the last byte stay 0.
-void packRow(const Palette& palette, const ScreenImage& image, int y, int blockWide, std::vector<png_byte>& row) {
-  std::fill(row.begin(), row.end(), png_byte{0});
-  const png_byte* in = &palette.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)];
-  const int bits = palette.bits;
-  const int perByte = 8 / bits;
-  std::size_t at = 0;
-  for (int x = 0; x < image.width; ++x)
-    for (int k = 0; k < blockWide; ++k, ++at) {
-      const int shift = 8 - bits * (static_cast<int>(at % static_cast<std::size_t>(perByte)) + 1);
-      row[at / static_cast<std::size_t>(perByte)] |= static_cast<png_byte>(in[x] << shift);
-    }
-}
-
-// One picture row of RGB: the image row's pixels, each repeated block.wide times.
-void widenRow(const ScreenImage& image, int y, int blockWide, std::vector<png_byte>& row) {
-  png_byte* out = row.data();
-  const std::uint32_t* in = &image.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)];
-  for (int x = 0; x < image.width; ++x)
-    for (int k = 0; k < blockWide; ++k) {
-      *out++ = static_cast<png_byte>(in[x] >> 16);
-      *out++ = static_cast<png_byte>(in[x] >> 8);
-      *out++ = static_cast<png_byte>(in[x]);
-    }
-}
-
-std::size_t rowBytes(const ScreenImage& image, PixelBlock block, const Palette* palette) {
-  const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(block.wide);
-  return palette ? (pixels * static_cast<std::size_t>(palette->bits) + 7) / 8 : pixels * 3;
-}
-
-// The shape of one picture pixel, as pHYs states it (pixels per unit across and down), where it
-// is not the monitor's: a screen pixel of the monitor's block wide x tall split into block.wide x
-// block.tall picture pixels. None at the monitor's shape.
-std::optional<std::pair<png_uint_32, png_uint_32>> pixelShape(const ScreenImage& image, PixelBlock block) {
-  const PixelBlock monitor = monitorBlock(image.width);
-  png_uint_32 across = static_cast<png_uint_32>(block.wide * monitor.tall);
-  png_uint_32 down = static_cast<png_uint_32>(block.tall * monitor.wide);
-  if (across == down) return std::nullopt;
-  const png_uint_32 common = std::gcd(across, down);
-  return std::pair{across / common, down / common};
-}
-
 // Kept apart from writePng so that no object with a destructor lives across the setjmp. palette:
 // the picture as indices into it; none: as RGB.
-bool writeRows(PngOutput& output, const ScreenImage& image, PixelBlock block, const Palette* palette,
+bool writeRows(PngOutput& output, const ScreenImage& image, PixelBlock block, const PngPalette* palette,
                std::vector<png_byte>& row, PngFailure& failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
   if (!png) {
@@ -196,9 +116,9 @@ std::string checkPicture(const ScreenImage& image, PixelBlock block) {
 
 std::string writePng(const ScreenImage& image, PixelBlock block, WholeFile& file, PngColours colours) {
   if (std::string problem = checkPicture(image, block); !problem.empty()) return problem;
-  Palette palette;
-  const Palette* indexed = colours == PngColours::fewest && paletteOf(image, palette) ? &palette : nullptr;
-  std::vector<png_byte> row(rowBytes(image, block, indexed));
+  PngPalette palette;
+  const PngPalette* indexed = colours == PngColours::fewest && paletteOf(image, palette) ? &palette : nullptr;
+  std::vector<png_byte> row(pngRowBytes(image, block, indexed));
   PngFailure failure;
   PngOutput output{&file, &failure};
   if (writeRows(output, image, block, indexed, row, failure)) return {};

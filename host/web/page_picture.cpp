@@ -86,27 +86,10 @@ PagePicture::Frame PagePicture::update(const ScreenImage& image, ImageRect chang
   return {width_, height_, ImageRect{0, rows.first, width_, rows.end - rows.first}};
 }
 
-std::vector<std::uint8_t> PagePicture::screenshot(const ScreenImage& image, int& width, int& height) const {
+image::PngRows PagePicture::screenshot(const ScreenImage& image) const {
   ScreenImage shown = image;
   image::applyMonitorLook(look_, shown);
-  const image::PixelBlock block = image::monitorBlock(image.width);
-  width = image.width * block.wide;
-  height = image.height * block.tall;
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  std::uint8_t* out = rgba.data();
-  for (int y = 0; y < image.height; ++y) {
-    std::uint8_t* rowStart = out;
-    for (int x = 0; x < image.width; ++x)
-      for (int k = 0; k < block.wide; ++k, out += 4)
-        putRgba(
-            shown
-                .rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)],
-            out);
-    // The other rows of the block are the same.
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    for (int k = 1; k < block.tall; ++k, out += rowBytes) std::copy(rowStart, rowStart + rowBytes, out);
-  }
-  return rgba;
+  return image::pngRows(shown, image::monitorBlock(image.width));
 }
 
 }  // namespace zorv::web

@@ -8,6 +8,7 @@
 
 #include "host/common/screen_picture.h"
 #include "host/image/monitor_look.h"
+#include "host/image/png_layout.h"
 #include "host/image/scaling.h"
 
 namespace zorv::web {
@@ -28,8 +29,8 @@ public:
   const std::vector<std::uint8_t>& rgba() const { return rgba_; }
 
   // The picture as the window's F12 saves it: in the monitor look, each screen pixel a block of
-  // the old monitor's pixel shape; RGBA, row by row.
-  std::vector<std::uint8_t> screenshot(const ScreenImage& image, int& width, int& height) const;
+  // the old monitor's pixel shape; the PNG file's rows, which the page compresses.
+  image::PngRows screenshot(const ScreenImage& image) const;
 
 private:
   void lookAt(const ScreenImage& image, ImageRect changed);

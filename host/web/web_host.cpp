@@ -59,10 +59,9 @@ void WebHost::setView(image::MonitorLook look, image::ScalingMode mode, int outp
   requestRedraw();
 }
 
-std::vector<std::uint8_t> WebHost::screenshot(int& width, int& height) const {
-  width = height = 0;
+image::PngRows WebHost::screenshot() const {
   if (picture().rgb.empty()) return {};
-  return canvas_.screenshot(picture(), width, height);
+  return canvas_.screenshot(picture());
 }
 
 void WebHost::tone(int hertz, int milliseconds) {

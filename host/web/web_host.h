@@ -29,7 +29,7 @@ public:
   // the whole picture anew.
   void setView(image::MonitorLook look, image::ScalingMode mode, int outputWidth, int outputHeight);
   // The picture shown now as F12 saves it (RGBA); empty before the first frame.
-  std::vector<std::uint8_t> screenshot(int& width, int& height) const;
+  image::PngRows screenshot() const;
   std::size_t keysWaiting() const { return pendingKeys().size(); }
 
   // Before each run.

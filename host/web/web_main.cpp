@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -173,19 +174,24 @@ EMSCRIPTEN_KEEPALIVE int zorv_set_view(const char* monitor, const char* scaling,
 }
 
 namespace {
-std::vector<std::uint8_t> handedOut;  // what the last of the two calls below gave
-int shotWidth = 0;
-int shotHeight = 0;
+std::vector<std::uint8_t> handedOut;  // what the last of the calls below gave
+zorv::image::PngRows shot;
 }  // namespace
 
-// The screen shown now as F12 saves it: RGBA, zorv_screenshot_width() x zorv_screenshot_height();
-// null before the first frame.
+// The screen shown now as F12 saves it, as the PNG file's rows before their compression,
+// zorv_screenshot_size() bytes; null before the first frame. The page deflates them and hands
+// them to zorv_screenshot_png.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zorv_screenshot() {
-  handedOut = zorv::web::host().screenshot(shotWidth, shotHeight);
-  return handedOut.empty() ? nullptr : handedOut.data();
+  shot = zorv::web::host().screenshot();
+  return shot.rows.empty() ? nullptr : shot.rows.data();
 }
-EMSCRIPTEN_KEEPALIVE int zorv_screenshot_width() { return shotWidth; }
-EMSCRIPTEN_KEEPALIVE int zorv_screenshot_height() { return shotHeight; }
+EMSCRIPTEN_KEEPALIVE int zorv_screenshot_size() { return static_cast<int>(shot.rows.size()); }
+// The PNG file of the last screenshot around its rows' zlib stream, zorv_screenshot_png_size() bytes.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* zorv_screenshot_png(const std::uint8_t* compressed, int size) {
+  handedOut = zorv::image::pngFile(shot, std::span(compressed, static_cast<std::size_t>(size)));
+  return handedOut.data();
+}
+EMSCRIPTEN_KEEPALIVE int zorv_screenshot_png_size() { return static_cast<int>(handedOut.size()); }
 
 // The figure of the run as W writes it, zorv_figure_size() bytes; null while the figure is empty.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zorv_figure() {

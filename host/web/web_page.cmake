@@ -12,15 +12,16 @@ if(NOT ZORV_HAVE_SOURCE_LOCATION)
 endif()
 zorv_library(zorv_host_common host/common zorv_console)
 zorv_library(zorv_host_files host/files zorv_console)
-# Of host/image the looks and the scaling (the page encodes its PNG with the browser's encoder: no
-# libpng here), of host/shape the reader's check of a shape file.
+# Of host/image the looks, the scaling and the PNG's layout (no libpng here: the page compresses
+# the PNG's rows with the browser's deflate), of host/shape the reader's check of a shape file.
 foreach(part image shape)
   add_library(zorv_host_${part}_web STATIC)
   target_include_directories(zorv_host_${part}_web PUBLIC ${CMAKE_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARIES zorv_host_${part}_web)
 endforeach()
 target_sources(zorv_host_image_web PRIVATE ${CMAKE_SOURCE_DIR}/host/image/monitor_look.cpp
-                                           ${CMAKE_SOURCE_DIR}/host/image/scaling.cpp)
+                                           ${CMAKE_SOURCE_DIR}/host/image/scaling.cpp
+                                           ${CMAKE_SOURCE_DIR}/host/image/png_layout.cpp)
 target_link_libraries(zorv_host_image_web PUBLIC zorv_host_common)
 target_sources(zorv_host_shape_web PRIVATE ${CMAKE_SOURCE_DIR}/host/shape/shape_check.cpp)
 target_link_libraries(zorv_host_shape_web PUBLIC zorv_shapefile zorv_host_files)
@@ -35,7 +36,7 @@ foreach(library ${ZORV_WEB_LIBRARIES} zorv_web)
 endforeach()
 set_target_properties(zorv_web PROPERTIES OUTPUT_NAME zorv SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZORV_SITE})
 set(ZORV_WEB_EXPORTS main malloc free zorv_key_down zorv_new_run zorv_keys_waiting zorv_name_refusal zorv_free_name
-    zorv_shape_problem zorv_key_reference zorv_set_view zorv_screenshot zorv_screenshot_width zorv_screenshot_height
+    zorv_shape_problem zorv_key_reference zorv_set_view zorv_screenshot zorv_screenshot_size zorv_screenshot_png zorv_screenshot_png_size
     zorv_figure zorv_figure_size zorv_figure_name)
 list(TRANSFORM ZORV_WEB_EXPORTS PREPEND "\"_")
 list(TRANSFORM ZORV_WEB_EXPORTS APPEND "\"")

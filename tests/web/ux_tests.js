@@ -452,6 +452,17 @@ module.exports = function registerUxTests(h) {
           assert.match(name, /^ZORV-\d{8}-\d{6}\.png$/);
           const [shot, f12] = await decode(page, [png, fs.readFileSync(aspectPng).toString('base64')]);
           assert.deepStrictEqual([shot.width, shot.height], [1600, 1200]);
+          // The window's kind of file: a palette of the fewest bits that hold the picture's colours.
+          const file = Buffer.from(png, 'base64');
+          assert.strictEqual(file.toString('latin1', 12, 16), 'IHDR');
+          const colours = new Set();
+          for (let i = 0; i < shot.data.length; i += 4) colours.add(shot.data[i] << 16 | shot.data[i + 1] << 8 | shot.data[i + 2]);
+          const fewest = colours.size <= 2 ? 1 : colours.size <= 4 ? 2 : colours.size <= 16 ? 4 : 8;
+          assert.deepStrictEqual({ bitDepth: file[24], colourType: file[25] }, { bitDepth: fewest, colourType: 3 },
+                                 `the screenshot's ${colours.size} colours`);
+          const plte = file.indexOf('PLTE', 33, 'latin1');
+          assert.strictEqual(plte, 37, 'the palette follows the header');
+          assert.strictEqual(file.readUInt32BE(plte - 4), 3 * colours.size);
           // F12 saves the cursor as it stands: compare all but the cursor's block.
           let wrong = 0;
           for (let i = 0; i < f12.data.length; i += 4) {

@@ -118,32 +118,40 @@
   // ---- the screenshot: the picture F12 saves in the window ----
 
   function two(n) { return String(n).padStart(2, '0'); }
-  document.getElementById('screenshot').addEventListener('click', () => {
-    if (!page.ready()) return;
+  // The program lays out the file as the window's F12 writes it, a palette of the fewest bits;
+  // the browser's deflate compresses its rows into the zlib stream that the file's IDAT holds.
+  async function deflate(bytes) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+  let encoding = false;  // the program keeps one screenshot's rows at a time
+  document.getElementById('screenshot').addEventListener('click', async () => {
+    if (!page.ready() || encoding) return;
     const pointer = Module._zorv_screenshot();
     if (!pointer) return;
-    const width = Module._zorv_screenshot_width();
-    const height = Module._zorv_screenshot_height();
-    const picture = document.createElement('canvas');
-    picture.width = width;
-    picture.height = height;
-    const rgba = new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, width * height * 4);
-    picture.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    encoding = true;
     const t = new Date();
     const name = page.build + '-' + t.getFullYear() + two(t.getMonth() + 1) + two(t.getDate()) + '-' +
                  two(t.getHours()) + two(t.getMinutes()) + two(t.getSeconds()) + '.png';
-    // The browser's PNG encoder: the same pixels as the window's file.
-    picture.toBlob((blob) => {
+    canvas.focus();
+    try {
+      const compressed = await deflate(Module.HEAPU8.slice(pointer, pointer + Module._zorv_screenshot_size()));
+      const at = Module._malloc(compressed.length);
+      Module.HEAPU8.set(compressed, at);
+      const file = Module._zorv_screenshot_png(at, compressed.length);
+      const png = Module.HEAPU8.slice(file, file + Module._zorv_screenshot_png_size());
+      Module._free(at);
       const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
+      link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
       link.download = name;
       document.body.append(link);
       link.click();
       link.remove();
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
       page.showFileMessage('Screenshot ' + name + ' downloaded.');
-    }, 'image/png');
-    canvas.focus();
+    } finally {
+      encoding = false;
+    }
   });
 
   // ---- offline ----

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "console/screen.h"
 #include "host/image/monitor_look.h"
+#include "host/image/png_layout.h"
 #include "support/png_picture.h"
 
 namespace zorv::image {
@@ -176,6 +178,66 @@ TEST_F(PngWriter, PixelShapeStatedWhereItIsNotTheMonitors) {
     else
       EXPECT_EQ(chunks.at("pHYs"), c.pHYs);
   }
+}
+
+// A zlib stream of stored blocks: the plainest deflate there is, which every reader takes.
+std::vector<std::uint8_t> storedZlib(const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> out{0x78, 0x01};
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min<std::size_t>(data.size() - at, 65535);
+    const auto length = static_cast<std::uint16_t>(n);
+    out.insert(out.end(), {static_cast<std::uint8_t>(at + n == data.size()), static_cast<std::uint8_t>(length),
+                           static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(~length),
+                           static_cast<std::uint8_t>(~length >> 8)});
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+               data.begin() + static_cast<std::ptrdiff_t>(at + n));
+    at += n;
+  } while (at < data.size());
+  std::uint32_t a = 1, b = 0;
+  for (const std::uint8_t byte : data) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  for (const std::uint32_t word = b << 16 | a; const int shift : {24, 16, 8, 0})
+    out.push_back(static_cast<std::uint8_t>(word >> shift));
+  return out;
+}
+
+// The page lays out its file with png_layout and has the browser deflate the rows: the same
+// chunks up to the rows, byte for byte, and the same pixels as png_writer's file.
+TEST_F(PngWriter, LayoutAroundAnyDeflateIsTheWritersFile) {
+  const auto fileBytes = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
+  };
+  const auto headOf = [](const std::vector<std::uint8_t>& bytes) {
+    const std::uint8_t idat[] = {'I', 'D', 'A', 'T'};
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(idat), std::end(idat));
+    return std::vector<std::uint8_t>(bytes.begin(),
+                                     at - std::min<std::ptrdiff_t>(4, at - bytes.begin()));  // its length
+  };
+  for (const int colours : {2, 3, 16, 17, 257})
+    for (const PixelBlock block : {PixelBlock{5, 6}, PixelBlock{1, 1}, PixelBlock{3, 2}}) {
+      SCOPED_TRACE(std::to_string(colours) + " in " + std::to_string(block.wide) + "x" + std::to_string(block.tall));
+      const ScreenImage image = shades(320, colours);
+      const PngRows rows = pngRows(image, block);
+      const std::vector<std::uint8_t> laidOut = pngFile(rows, storedZlib(rows.rows));
+      const std::filesystem::path pagePath = dir / "page.png";
+      std::ofstream(pagePath, std::ios::binary)
+          .write(reinterpret_cast<const char*>(laidOut.data()), static_cast<std::streamsize>(laidOut.size()));
+      const std::filesystem::path windowPath = dir / "window.png";
+      ASSERT_EQ(writePng(image, block, windowPath.string()), "");
+      const std::vector<std::uint8_t> written = fileBytes(windowPath);
+      EXPECT_EQ(headOf(laidOut), headOf(written));
+      ASSERT_GE(laidOut.size(), 12u);
+      EXPECT_TRUE(std::equal(laidOut.end() - 12, laidOut.end(), written.end() - 12)) << "IEND";
+      const test::Picture page = readPng(pagePath);
+      const test::Picture window = readPng(windowPath);
+      ASSERT_EQ(page.width, 320 * block.wide);
+      EXPECT_EQ(page.height, window.height);
+      EXPECT_TRUE(page.rgb == window.rgb);
+    }
 }
 
 }  // namespace

@@ -126,13 +126,21 @@ TEST(WebPagePicture, NearestKeepsTheScreensSizeAndTheScreenshotIsF12sPicture) {
   EXPECT_EQ(frame.height, 200);
   EXPECT_EQ(rgbAt(picture.rgba(), 320, 7, 3), image::monitorShade(image::MonitorLook::white, screen.rgb[3 * 320 + 7]));
 
-  int width = 0, height = 0;
-  const std::vector<std::uint8_t> shot = picture.screenshot(screen, width, height);
-  EXPECT_EQ(width, 1600);
-  EXPECT_EQ(height, 1200);
-  for (auto [x, y] : {std::pair{0, 0}, {4, 5}, {5, 6}, {1599, 1199}, {803, 611}})
-    EXPECT_EQ(rgbAt(shot, width, x, y), image::monitorShade(image::MonitorLook::white,
-                                                            screen.rgb[static_cast<std::size_t>(y / 6 * 320 + x / 5)]));
+  // The screenshot's rows as the PNG file holds them: a palette, packed at its depth.
+  const image::PngRows shot = picture.screenshot(screen);
+  EXPECT_EQ(shot.width, 1600u);
+  EXPECT_EQ(shot.height, 1200u);
+  ASSERT_FALSE(shot.palette.empty());
+  const std::size_t rowBytes = (1600u * static_cast<std::size_t>(shot.bits) + 7) / 8 + 1;
+  ASSERT_EQ(shot.rows.size(), rowBytes * 1200u);
+  for (auto [x, y] : {std::pair{0, 0}, {4, 5}, {5, 6}, {1599, 1199}, {803, 611}}) {
+    const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(shot.bits);
+    const std::uint8_t byte = shot.rows[static_cast<std::size_t>(y) * rowBytes + 1 + bit / 8];
+    const int index = byte >> (8 - shot.bits - static_cast<int>(bit % 8)) & ((1 << shot.bits) - 1);
+    EXPECT_EQ(shot.palette.at(static_cast<std::size_t>(index)),
+              image::monitorShade(image::MonitorLook::white, screen.rgb[static_cast<std::size_t>(y / 6 * 320 + x / 5)]))
+        << x << "," << y;
+  }
 }
 
 }  // namespace
