@@ -149,6 +149,9 @@
       link.remove();
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
       page.showFileMessage('Screenshot ' + name + ' downloaded.');
+    } catch (error) {
+      // A browser without CompressionStream, or out of memory: said where the user looks.
+      page.showFileMessage('Screenshot not saved: ' + (error && error.message ? error.message : error));
     } finally {
       encoding = false;
     }
