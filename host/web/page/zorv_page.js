@@ -287,9 +287,13 @@
       fileMessage.textContent = name + ': the browser could not read it.';
       return;
     }
-    const bytes = answer.bytes;
+    offerDownload(new Blob([answer.bytes], { type: 'application/octet-stream' }), name);
+  }
+
+  // The browser's download of the bytes under the name; the link lives a minute for slow saves.
+  function offerDownload(blob, name) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.href = URL.createObjectURL(blob);
     link.download = name;
     document.body.append(link);
     link.click();
@@ -388,6 +392,7 @@
     build, canvas, stage, storage, deliverKey, wakeRun, withTexts, showFiles, newRun, shownName,
     ready: () => !!window.Module.calledRun,
     showFileMessage: (text) => { fileMessage.textContent = text; },
+    offerDownload,
     showStatus: (text) => { statusLine.textContent = text; },
   };
 })();

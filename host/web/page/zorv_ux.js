@@ -141,13 +141,7 @@
       const file = Module._zorv_screenshot_png(at, compressed.length);
       const png = Module.HEAPU8.slice(file, file + Module._zorv_screenshot_png_size());
       Module._free(at);
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
-      link.download = name;
-      document.body.append(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+      page.offerDownload(new Blob([png], { type: 'image/png' }), name);
       page.showFileMessage('Screenshot ' + name + ' downloaded.');
     } catch (error) {
       // A browser without CompressionStream, or out of memory: said where the user looks.
