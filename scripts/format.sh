@@ -11,10 +11,9 @@ zorv_ensure_packages clang-format
 # The wrong includes of the layer check's own test are kept as they are.
 mapfile -t files < <(git ls-files '*.cpp' '*.h' | grep -v '^tests/layers/')
 if [ "${1:-}" = --check ]; then
-  bad=()
-  for f in "${files[@]}"; do
-    clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-  done
+  # One clang-format a file, side by side; each file it finds out of style is named once.
+  mapfile -t bad < <(printf '%s\0' "${files[@]}" |
+    xargs -0 -n 1 -P "$(nproc)" sh -c 'clang-format --dry-run -Werror "$1" >/dev/null 2>&1 || echo "$1"' check | sort)
   if [ "${#bad[@]}" -gt 0 ]; then
     printf '%s\n' "${bad[@]}" >&2
     echo "${#bad[@]} file(s) not in the style of .clang-format: run scripts/format.sh" >&2
