@@ -116,10 +116,8 @@ fi
 # The package check waits mostly on the network (a fresh Debian 12 is fetched): it runs beside
 # the stages after it.
 beside "package check" scripts/package_check.sh
-# The browser tests mostly wait on the page's timers: the fuzz pass runs beside them.
-beside "fuzz" scripts/fuzz.sh 10
 stage "web page" scripts/web_test.sh build/release
-joined "fuzz"
+stage "fuzz" scripts/fuzz.sh 10
 # Every warning of -Wconversion and -Wshadow is an error here; the build is only a check.
 stage "strict build" build_suite strict
 stage "sanitize build" build_suite sanitize
