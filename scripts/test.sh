@@ -116,12 +116,10 @@ fi
 # The package check waits mostly on the network (a fresh Debian 12 is fetched): it runs beside
 # the stages after it.
 beside "package check" scripts/package_check.sh
-# Every warning of -Wconversion and -Wshadow is an error here; the build is only a check, and
-# it runs beside the browser tests, which mostly wait on the page's timers.
-beside "strict build" build_suite strict
 stage "web page" scripts/web_test.sh build/release
-joined "strict build"
 stage "fuzz" scripts/fuzz.sh 10
+# Every warning of -Wconversion and -Wshadow is an error here; the build is only a check.
+stage "strict build" build_suite strict
 stage "sanitize build" build_suite sanitize
 stage "sanitize tests" test_suite sanitize
 joined "package check"
