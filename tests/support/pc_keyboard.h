@@ -123,6 +123,16 @@ inline constexpr KeypadFacts keypadKeys[] = {
     {"Keypad Enter", 0xE00D, 0xE00D, 0xE00D, 0xE00D, 0xE00A, 0xA600},
 };
 
+// A key of mainKeys held with these modifiers gives this word: Shift with Ctrl or Alt is Ctrl or Alt.
+struct HeldWith {
+  bool shift, ctrl, alt;
+  std::uint16_t word;
+};
+inline std::vector<HeldWith> wordsHeldWith(const KeyFacts& fact) {
+  return {{false, false, false, fact.plain}, {true, false, false, fact.shift}, {false, true, false, fact.ctrl},
+          {true, true, false, fact.ctrl},    {false, false, true, fact.alt},   {true, false, true, fact.alt}};
+}
+
 // What the program reads for a word: the character alone, NUL and the scan code, or nothing.
 inline std::vector<std::uint8_t> programReads(std::uint16_t word) {
   if (word == noKey) return {};

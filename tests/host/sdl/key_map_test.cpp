@@ -197,20 +197,16 @@ TEST(SdlKeyMap, EveryKeyAsThePcKeyboardGivesIt) {
     SCOPED_TRACE(std::string(fact.key));
     const auto key = std::find_if(keys.begin(), keys.end(), [&](const SdlKey& k) { return k.key == fact.key; });
     ASSERT_NE(key, keys.end()) << "every key of the keyboard has its row here";
-    const struct {
-      KeyModifiers modifiers;
-      std::uint16_t word;
-    } states[] = {{none, fact.plain},
-                  {shift, fact.shift},
-                  {ctrl, fact.ctrl},
-                  {{.shift = true, .ctrl = true}, fact.ctrl},
-                  {alt, fact.alt},
-                  {{.shift = true, .alt = true}, fact.alt},
-                  {{.numLock = true}, fact.plain}};
-    for (const auto& state : states) {
-      const KeyPress down = mapKeyDown(key->scancode, key->keycode, state.modifiers);
-      EXPECT_EQ(delivered(down, textOf(*key, state.modifiers.shift)), facts::programReads(state.word))
-          << "shift " << state.modifiers.shift << " ctrl " << state.modifiers.ctrl << " alt " << state.modifiers.alt;
+    std::vector<facts::HeldWith> states = facts::wordsHeldWith(fact);
+    states.push_back({false, false, false, fact.plain});  // with NumLock, below
+    for (std::size_t i = 0; i < states.size(); ++i) {
+      const facts::HeldWith& state = states[i];
+      const KeyModifiers modifiers{
+          .shift = state.shift, .ctrl = state.ctrl, .alt = state.alt, .numLock = i + 1 == states.size()};
+      const KeyPress down = mapKeyDown(key->scancode, key->keycode, modifiers);
+      EXPECT_EQ(delivered(down, textOf(*key, modifiers.shift)), facts::programReads(state.word))
+          << "shift " << modifiers.shift << " ctrl " << modifiers.ctrl << " alt " << modifiers.alt << " numLock "
+          << modifiers.numLock;
     }
   }
 }

@@ -182,16 +182,11 @@ TEST(WebKeyMap, EveryKeyAsThePcKeyboardGivesIt) {
     SCOPED_TRACE(std::string(fact.key));
     const auto key = std::find_if(keys.begin(), keys.end(), [&](const WebKey& k) { return k.key == fact.key; });
     ASSERT_NE(key, keys.end()) << "every key of the keyboard has its row here";
-    const struct {
-      KeyModifiers modifiers;
-      std::uint16_t word;
-    } states[] = {{none, fact.plain}, {shift, fact.shift},
-                  {ctrl, fact.ctrl},  {{.shift = true, .ctrl = true}, fact.ctrl},
-                  {alt, fact.alt},    {{.shift = true, .alt = true}, fact.alt}};
-    for (const auto& state : states) {
-      const std::string& typed = state.modifiers.shift ? key->shiftTyped : key->typed;
-      EXPECT_EQ(delivered(mapKey(key->physical, typed, state.modifiers)), facts::programReads(state.word))
-          << "shift " << state.modifiers.shift << " ctrl " << state.modifiers.ctrl << " alt " << state.modifiers.alt;
+    for (const facts::HeldWith& state : facts::wordsHeldWith(fact)) {
+      const KeyModifiers modifiers{.shift = state.shift, .ctrl = state.ctrl, .alt = state.alt};
+      const std::string& typed = modifiers.shift ? key->shiftTyped : key->typed;
+      EXPECT_EQ(delivered(mapKey(key->physical, typed, modifiers)), facts::programReads(state.word))
+          << "shift " << modifiers.shift << " ctrl " << modifiers.ctrl << " alt " << modifiers.alt;
     }
   }
 }
