@@ -84,4 +84,18 @@ async function launch() {
   return browser;
 }
 
-module.exports = { serve, launch, findChromium };
+// Run in a page (page.evaluate): from now on every write of the browser's storage is aborted at
+// its commit as a full storage is; the function it returns undoes that.
+function fullStorage() {
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (...args) {
+    const request = put.apply(this, args);
+    const quota = new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    Object.defineProperty(this.transaction, 'error', { get: () => quota });
+    this.transaction.abort();
+    return request;
+  };
+  return () => { IDBObjectStore.prototype.put = put; };
+}
+
+module.exports = { serve, launch, findChromium, fullStorage };

@@ -13,7 +13,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch } = require('./browser');
+const { serve, launch, fullStorage } = require('./browser');
 const { parseKeyScript, characterPress, named } = require('./key_script');
 
 const root = path.resolve(__dirname, '..', '..');
@@ -363,16 +363,7 @@ test('a save the browser cannot store keeps the old file and ends with "Disk ful
     const before = await browserFolder(page);
     assert.deepStrictEqual(before, folderContents(written.dir));
     // From here on the browser's storage is full: each write is aborted at its commit.
-    await page.evaluate(() => {
-      const put = IDBObjectStore.prototype.put;
-      IDBObjectStore.prototype.put = function (...args) {
-        const request = put.apply(this, args);
-        const quota = new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-        Object.defineProperty(this.transaction, 'error', { get: () => quota });
-        this.transaction.abort();
-        return request;
-      };
-    });
+    await page.evaluate(fullStorage);
     await typeScript(page, '<Down> "2" "W" "Y" "FIG.SHP" <Enter>');
     const end = await ended(page);
     assert.strictEqual(end && end.kind, 2, 'an error stop');

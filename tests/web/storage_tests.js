@@ -6,6 +6,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
+const { fullStorage } = require('./browser');
 
 module.exports = function storageTests(helpers) {
   const { test, inFreshContext, openPage, typeScript, settle, ended, replay, folderContents, browserFolder,
@@ -187,17 +188,7 @@ module.exports = function storageTests(helpers) {
       };
       return () => { IDBObjectStore.prototype.put = put; };
     } },
-    { name: 'a full storage', message: 'Disk full', set: () => {
-      const put = IDBObjectStore.prototype.put;
-      IDBObjectStore.prototype.put = function (...args) {
-        const request = put.apply(this, args);
-        const quota = new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-        Object.defineProperty(this.transaction, 'error', { get: () => quota });
-        this.transaction.abort();
-        return request;
-      };
-      return () => { IDBObjectStore.prototype.put = put; };
-    } },
+    { name: 'a full storage', message: 'Disk full', set: fullStorage },
     { name: 'a closed database', message: 'Disk Media Error', set: () => {
       const transaction = IDBDatabase.prototype.transaction;
       IDBDatabase.prototype.transaction = function (names, mode) {
