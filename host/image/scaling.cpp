@@ -20,7 +20,7 @@ constexpr std::array<ModeName, 3> modeNames{{
 std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
   if (weight == 0 || a == b) return a;
   const std::uint32_t keep = 256 - weight;
-  std::uint32_t result = 0;
+  std::uint32_t result = a & 0xFF000000u;  // the fourth byte, if any, is the first pixel's
   for (int shift = 0; shift <= 16; shift += 8) {
     const std::uint32_t channel = (((a >> shift) & 0xFFu) * keep + ((b >> shift) & 0xFFu) * weight + 128) >> 8;
     result |= channel << shift;

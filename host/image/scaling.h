@@ -96,7 +96,8 @@ struct Layout {
 };
 Layout layoutFor(ScalingMode mode, int screenWidth, int screenHeight, int outputWidth, int outputHeight);
 
-// Output rows [firstRow, endRow) of the area, 0xRRGGBB each, `area width` pixels a row from
+// Output rows [firstRow, endRow) of the area, 0xRRGGBB each (or any order of the three low bytes:
+// they blend byte by byte; the top byte is the `first` pixel's), `area width` pixels a row from
 // `out`, rows `pitch` pixels apart.
 void scaleRows(const ScreenImage& image, const Layout& layout, int firstRow, int endRow, std::uint32_t* out, int pitch);
 

@@ -1,15 +1,18 @@
 #include "host/web/page_picture.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace zorv::web {
 namespace {
 
-void putRgba(std::uint32_t pixel, std::uint8_t* out) {
-  out[0] = static_cast<std::uint8_t>(pixel >> 16);
-  out[1] = static_cast<std::uint8_t>(pixel >> 8);
-  out[2] = static_cast<std::uint8_t>(pixel);
-  out[3] = 255;
+// 0xRRGGBB as the canvas's four bytes R, G, B, 255.
+std::uint32_t canvasPixel(std::uint32_t rgb) {
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                 static_cast<std::uint8_t>(rgb), 255};
+  std::uint32_t pixel;
+  std::memcpy(&pixel, bytes, sizeof pixel);
+  return pixel;
 }
 
 }  // namespace
@@ -25,9 +28,10 @@ void PagePicture::setView(image::MonitorLook look, image::ScalingMode mode, int 
 
 void PagePicture::lookAt(const ScreenImage& image, ImageRect changed) {
   if (looked_.width != image.width || looked_.height != image.height) {
-    looked_ = image;
-    image::applyMonitorLook(look_, looked_);
-    return;
+    looked_.width = image.width;
+    looked_.height = image.height;
+    looked_.rgb.resize(image.rgb.size());
+    changed = ImageRect{0, 0, image.width, image.height};
   }
   // Screens hold a handful of shades: the last one is kept rather than looked at again.
   std::uint32_t lastIn = image.rgb.empty() ? 0 : ~image.rgb[0], lastOut = 0;
@@ -37,7 +41,7 @@ void PagePicture::lookAt(const ScreenImage& image, ImageRect changed) {
       const std::uint32_t pixel = image.rgb[row + static_cast<std::size_t>(x)];
       if (pixel != lastIn) {
         lastIn = pixel;
-        lastOut = image::monitorShade(look_, pixel);
+        lastOut = canvasPixel(image::monitorShade(look_, pixel));
       }
       looked_.rgb[row + static_cast<std::size_t>(x)] = lastOut;
     }
@@ -50,12 +54,16 @@ PagePicture::Frame PagePicture::update(const ScreenImage& image, ImageRect chang
     return {};
   const bool ownSize = mode_ == image::ScalingMode::nearest || outputWidth_ <= 0 || outputHeight_ <= 0;
   if (stale_ || whole || looked_.width != image.width || looked_.height != image.height) {
-    looked_ = {};
     changed = ImageRect{0, 0, image.width, image.height};
     if (!ownSize) layout_ = image::layoutFor(mode_, image.width, image.height, outputWidth_, outputHeight_);
     width_ = ownSize ? image.width : layout_.area.width;
     height_ = ownSize ? image.height : layout_.area.height;
-    rgba_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 255);
+    const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (pixels != pixels_) {
+      rgba_.reset(new std::uint32_t[pixels]);
+      pixels_ = pixels;
+    }
+    std::memset(rgba_.get(), 255, pixels * sizeof rgba_[0]);  // white shows any pixel missed
     stale_ = false;
   }
   if (changed.empty()) return {width_, height_, {}};
@@ -64,10 +72,9 @@ PagePicture::Frame PagePicture::update(const ScreenImage& image, ImageRect chang
   if (ownSize) {
     for (int y = changed.y; y < changed.y + changed.height; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-      for (int x = changed.x; x < changed.x + changed.width; ++x) {
-        const std::size_t i = row + static_cast<std::size_t>(x);
-        putRgba(looked_.rgb[i], &rgba_[i * 4]);
-      }
+      std::memcpy(&rgba_[row + static_cast<std::size_t>(changed.x)],
+                  &looked_.rgb[row + static_cast<std::size_t>(changed.x)],
+                  static_cast<std::size_t>(changed.width) * sizeof rgba_[0]);
     }
     return {width_, height_, changed};
   }
@@ -76,13 +83,8 @@ PagePicture::Frame PagePicture::update(const ScreenImage& image, ImageRect chang
   const image::RowSpan rows = image::outputRowsShowing(layout_, changed.y, changed.y + changed.height);
   if (rows.end <= rows.first) return {width_, height_, {}};
   const std::size_t width = static_cast<std::size_t>(width_);
-  scaled_.resize(width * static_cast<std::size_t>(rows.end - rows.first));
-  image::scaleRows(looked_, layout_, rows.first, rows.end, scaled_.data(), width_);
-  std::uint8_t* out = &rgba_[static_cast<std::size_t>(rows.first) * width * 4];
-  for (std::uint32_t pixel : scaled_) {
-    putRgba(pixel, out);
-    out += 4;
-  }
+  image::scaleRows(looked_, layout_, rows.first, rows.end, &rgba_[static_cast<std::size_t>(rows.first) * width],
+                   width_);
   return {width_, height_, ImageRect{0, rows.first, width_, rows.end - rows.first}};
 }
 

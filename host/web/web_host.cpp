@@ -36,14 +36,19 @@ void WebHost::waitUntil(Millis deadline) {
   zorvWaitUntil(static_cast<double>(deadline));
 }
 
-// The canvas is given the rectangle that changed; only that part is converted, and handed over
-// row after row as the canvas takes it.
+// The canvas is given the rectangle that changed; only that part is converted. Whole rows are
+// handed over where they lie, a narrower part row after row as the canvas takes it.
 void WebHost::present(const ScreenImage& image, ImageRect changed, bool whole) {
   const PagePicture::Frame frame = canvas_.update(image, changed, whole);
   const ImageRect part = frame.changed;
   if (part.empty()) return;
   const std::uint8_t* all = canvas_.rgba().data();
   const std::size_t rowBytes = static_cast<std::size_t>(part.width) * 4;
+  if (part.x == 0 && part.width == frame.width) {
+    zorvPresent(all + static_cast<std::size_t>(part.y) * rowBytes, frame.width, frame.height, part.x, part.y,
+                part.width, part.height);
+    return;
+  }
   rgba_.resize(rowBytes * static_cast<std::size_t>(part.height));
   for (int y = 0; y < part.height; ++y) {
     const std::size_t from = (static_cast<std::size_t>(part.y + y) * static_cast<std::size_t>(frame.width) +

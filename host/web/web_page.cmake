@@ -30,9 +30,11 @@ zorv_library(zorv_host_web host/web zorv_editor zorv_host_common zorv_host_files
 add_executable(zorv_web ${CMAKE_SOURCE_DIR}/apps/zorv_web.cpp)
 target_link_libraries(zorv_web PRIVATE zorv_host_web)
 # -O2: about the size of -Os here (a smaller wasm, a larger script) at half the idle cost.
+# -mbulk-memory: memset and memcpy as the engine's own instructions, not loops in baseline-compiled
+# code (the first frame fills and copies megabytes before any of it is optimised).
 get_property(ZORV_WEB_LIBRARIES GLOBAL PROPERTY ZORV_LIBRARIES)
 foreach(library ${ZORV_WEB_LIBRARIES} zorv_web)
-  target_compile_options(${library} PRIVATE -O2)
+  target_compile_options(${library} PRIVATE -O2 -mbulk-memory)
 endforeach()
 set_target_properties(zorv_web PROPERTIES OUTPUT_NAME zorv SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZORV_SITE})
 set(ZORV_WEB_EXPORTS main malloc free zorv_key_down zorv_new_run zorv_keys_waiting zorv_name_refusal zorv_free_name
@@ -43,6 +45,7 @@ list(TRANSFORM ZORV_WEB_EXPORTS APPEND "\"")
 list(JOIN ZORV_WEB_EXPORTS "," ZORV_WEB_EXPORTS)
 target_link_options(zorv_web PRIVATE
   -O2
+  -mbulk-memory
   -sASYNCIFY=1
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web

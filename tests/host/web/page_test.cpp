@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ ScreenImage testScreen(int width, int height) {
   return image;
 }
 
-std::uint32_t rgbAt(const std::vector<std::uint8_t>& rgba, int width, int x, int y) {
+std::uint32_t rgbAt(std::span<const std::uint8_t> rgba, int width, int x, int y) {
   const std::size_t i =
       (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   EXPECT_EQ(rgba[i + 3], 255);
