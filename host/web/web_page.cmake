@@ -1,4 +1,5 @@
-# The page in ${CMAKE_BINARY_DIR}/site: index.html, its scripts and style, zorv.js and zorv.wasm.
+# The page in ${CMAKE_BINARY_DIR}/site: index.html with its scripts (emscripten's zorv.js among
+# them) written into it, its style, zorv.wasm, the manifest, the icons and the service worker.
 
 set(ZORV_SITE ${CMAKE_BINARY_DIR}/site)
 
@@ -36,7 +37,8 @@ get_property(ZORV_WEB_LIBRARIES GLOBAL PROPERTY ZORV_LIBRARIES)
 foreach(library ${ZORV_WEB_LIBRARIES} zorv_web)
   target_compile_options(${library} PRIVATE -O2 -mbulk-memory)
 endforeach()
-set_target_properties(zorv_web PROPERTIES OUTPUT_NAME zorv SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZORV_SITE})
+set(ZORV_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)
+set_target_properties(zorv_web PROPERTIES OUTPUT_NAME zorv SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZORV_PROGRAM_DIR})
 set(ZORV_WEB_EXPORTS main malloc free zorv_key_down zorv_new_run zorv_keys_waiting zorv_name_refusal zorv_free_name
     zorv_shape_problem zorv_key_reference zorv_set_view zorv_screenshot zorv_screenshot_size zorv_screenshot_png zorv_screenshot_png_size
     zorv_figure zorv_figure_size zorv_figure_name)
@@ -53,11 +55,22 @@ target_link_options(zorv_web PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[\"stringToUTF8\",\"lengthBytesUTF8\",\"UTF8ToString\",\"HEAPU8\"]"
   "-sEXPORTED_FUNCTIONS=[${ZORV_WEB_EXPORTS}]")
 
-set(ZORV_PAGE_FILES index.html zorv_storage.js zorv_page.js zorv_pad.js zorv_import.js zorv_share.js zorv_ux.js
-    zorv_page.css manifest.webmanifest)
+set(ZORV_PAGE_FILES zorv_page.css manifest.webmanifest)
 foreach(page_file ${ZORV_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/host/web/page/${page_file} ${ZORV_SITE}/${page_file} COPYONLY)
 endforeach()
+set(ZORV_PAGE_SCRIPTS)
+foreach(script zorv_storage zorv_page zorv_pad zorv_import zorv_share zorv_ux)
+  list(APPEND ZORV_PAGE_SCRIPTS ${CMAKE_SOURCE_DIR}/host/web/page/${script}.js)
+endforeach()
+add_custom_command(OUTPUT ${ZORV_SITE}/index.html ${ZORV_SITE}/zorv.wasm
+                   COMMAND ${CMAKE_COMMAND} -E copy ${ZORV_PROGRAM_DIR}/zorv.wasm ${ZORV_SITE}/zorv.wasm
+                   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/page/index.html
+                           -DSCRIPT_DIRS=${CMAKE_SOURCE_DIR}/host/web/page,${ZORV_PROGRAM_DIR}
+                           -DOUTPUT=${ZORV_SITE}/index.html -P ${CMAKE_SOURCE_DIR}/host/web/make_page.cmake
+                   DEPENDS zorv_web $<TARGET_FILE:zorv_web> ${CMAKE_SOURCE_DIR}/host/web/page/index.html
+                           ${ZORV_PAGE_SCRIPTS} ${CMAKE_SOURCE_DIR}/host/web/make_page.cmake
+                   COMMENT "Making the page" VERBATIM)
 
 # The manifest's icons: the project's icon, rendered as the package renders it.
 find_program(ZORV_RSVG_CONVERT rsvg-convert REQUIRED)
@@ -72,16 +85,16 @@ foreach(size 192 512)
 endforeach()
 
 # The service worker, last: its version is made from every other file of the site.
-set(ZORV_SITE_FILES ${ZORV_PAGE_FILES} zorv.js zorv.wasm zorv-192.png zorv-512.png)
+set(ZORV_SITE_FILES index.html ${ZORV_PAGE_FILES} zorv.wasm zorv-192.png zorv-512.png)
 list(JOIN ZORV_SITE_FILES "," ZORV_SITE_FILE_LIST)
-set(ZORV_SITE_SOURCES)
+set(ZORV_SITE_SOURCES ${ZORV_SITE}/index.html ${ZORV_SITE}/zorv.wasm)
 foreach(page_file ${ZORV_PAGE_FILES})
   list(APPEND ZORV_SITE_SOURCES ${ZORV_SITE}/${page_file})
 endforeach()
 add_custom_command(OUTPUT ${ZORV_SITE}/sw.js
                    COMMAND ${CMAKE_COMMAND} -DSITE=${ZORV_SITE} -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/page/sw.js.in
                            -DFILES=${ZORV_SITE_FILE_LIST} -P ${CMAKE_SOURCE_DIR}/host/web/make_service_worker.cmake
-                   DEPENDS zorv_web $<TARGET_FILE:zorv_web> ${ZORV_SITE_SOURCES} ${ZORV_SITE_ICONS}
+                   DEPENDS ${ZORV_SITE_SOURCES} ${ZORV_SITE_ICONS}
                            ${CMAKE_SOURCE_DIR}/host/web/page/sw.js.in ${CMAKE_SOURCE_DIR}/host/web/make_service_worker.cmake
                    COMMENT "Making the page's service worker" VERBATIM)
 add_custom_target(zorv_site ALL DEPENDS ${ZORV_SITE}/sw.js)

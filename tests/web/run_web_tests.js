@@ -30,7 +30,7 @@ if (!shardMatch || Number(shardMatch[1]) > Number(shardMatch[2])) {
 }
 const [shard, shards] = [Number(shardMatch[1]), Number(shardMatch[2])];
 
-for (const name of ['index.html', 'zorv.js', 'zorv.wasm']) {
+for (const name of ['index.html', 'zorv.wasm']) {
   if (!fs.existsSync(path.join(options.site, name))) {
     console.error(`run_web_tests.js: ${path.join(options.site, name)} is missing: build the page first (cmake --preset web)`);
     process.exit(2);

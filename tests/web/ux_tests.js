@@ -607,7 +607,7 @@ module.exports = function registerUxTests(h) {
 
   test('ux: page, scripts, WebAssembly, manifest and service worker together at most 1 MB', async () => {
     const names = fs.readdirSync(h.options.site).filter((n) => /\.(html|js|css|wasm|webmanifest)$/.test(n));
-    for (const name of ['index.html', 'zorv.js', 'zorv.wasm', 'manifest.webmanifest', 'sw.js']) assert.ok(names.includes(name));
+    for (const name of ['index.html', 'zorv.wasm', 'manifest.webmanifest', 'sw.js']) assert.ok(names.includes(name));
     const total = names.reduce((sum, n) => sum + fs.statSync(path.join(h.options.site, n)).size, 0);
     console.log(`      ${total} bytes in ${names.length} files`);
     assert.ok(total <= 1024 * 1024, `${total} bytes`);

@@ -88,7 +88,10 @@
     if (observed.firstFrameAt === null) {
       observed.firstFrameAt = performance.now();
       showPanel();
-      setTimeout(() => emit('shown'), 0);  // what can wait for the first frame
+      setTimeout(() => {  // what can wait for the first frame
+        canvas.focus();
+        emit('shown');
+      }, 0);
     }
   }
 
@@ -366,10 +369,7 @@
         });
       return {};
     },
-    onRuntimeInitialized: () => {
-      canvas.focus();
-      emit('ready');
-    },
+    onRuntimeInitialized: () => emit('ready'),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => {
