@@ -1,12 +1,18 @@
-# The page's index.html from TEMPLATE with the scripts it names from SCRIPT_DIRS (the first folder
-# that holds each) written into it, so that the page runs them as soon as its style is in, with
-# no request of their own on the way to the first frame.
+# The page's index.html from TEMPLATE, the scripts it names (<script src="...">) taken from the
+# first of SCRIPT_DIRS that holds each and written into one script element in their place, in
+# their order: the page runs them all in one go as soon as its style is in, with no request of
+# their own and no turn of the browser's in between on the way to the first frame.
 # cmake -DTEMPLATE=... -DSCRIPT_DIRS=a,b -DOUTPUT=... -P make_page.cmake
 string(REPLACE "," ";" SCRIPT_DIRS "${SCRIPT_DIRS}")
 file(READ "${TEMPLATE}" page)
-string(REGEX MATCHALL "<script src=\"[a-z_]+\\.js\"></script>" tags "${page}")
+string(REGEX MATCHALL "<script src=\"[a-z_]+\\.js\"></script>\n" tags "${page}")
+if(NOT tags)
+  message(FATAL_ERROR "make_page.cmake: ${TEMPLATE} names no scripts")
+endif()
+set(scripts "")
+set(first "")
 foreach(tag ${tags})
-  string(REGEX REPLACE "<script src=\"([a-z_]+\\.js)\"></script>" "\\1" name "${tag}")
+  string(REGEX REPLACE "<script src=\"([a-z_]+\\.js)\"></script>\n" "\\1" name "${tag}")
   set(found "")
   foreach(dir ${SCRIPT_DIRS})
     if(NOT found AND EXISTS "${dir}/${name}")
@@ -23,7 +29,19 @@ foreach(tag ${tags})
   if(NOT closing EQUAL -1 OR NOT comment EQUAL -1)
     message(FATAL_ERROR "make_page.cmake: ${name} holds \"</script\" or \"<!--\" and cannot be written into the page")
   endif()
-  string(REPLACE "${tag}" "<script>\n// ${name}\n${script}</script>" page "${page}")
+  # A page script that fails stops none of the others, as when each was a file of its own.
+  # (emscripten's zorv.js declares the program's globals: it stays as it is.)
+  if(name STREQUAL "zorv.js")
+    string(APPEND scripts "// ---- ${name} ----\n${script}\n")
+  else()
+    string(APPEND scripts "// ---- ${name} ----\ntry {\n${script}} catch (error) {\n  console.error(error);\n}\n")
+  endif()
+  if(NOT first)
+    set(first "${tag}")
+  else()
+    string(REPLACE "${tag}" "" page "${page}")
+  endif()
 endforeach()
+string(REPLACE "${first}" "<script>\n${scripts}</script>\n" page "${page}")
 file(WRITE "${OUTPUT}.new" "${page}")
 file(RENAME "${OUTPUT}.new" "${OUTPUT}")

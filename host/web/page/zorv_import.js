@@ -3,9 +3,9 @@
 // taken only when the user says so, and a name the folder holds already (in any case) is never
 // written over without a question: replace, keep both (the new file under a free name), or
 // cancel. Several files at once: one question per clash, then a summary.
-'use strict';
-
 (function () {
+  'use strict';
+
   const page = window.zorvPage;
   const largest = 16 * 1024 * 1024;
 

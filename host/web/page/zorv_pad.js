@@ -8,9 +8,9 @@
 //
 // The pad: a button per key of the build's key tables (from the program itself), N for the
 // questions, and a button that brings up the system keyboard for file names.
-'use strict';
-
 (function () {
+  'use strict';
+
   const page = window.zorvPage;
   const toggle = document.getElementById('caps-lock');
   const capsHint = document.getElementById('caps-hint');

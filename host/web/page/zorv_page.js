@@ -1,8 +1,8 @@
 // The page around the program: the canvas, the keys, the tones, the kept folder and its panel.
 // The program (zorv.js, zorv.wasm) calls Module.zorvPage; the page calls the program's exports.
-'use strict';
-
 (function () {
+  'use strict';
+
   // The program's WebAssembly, compiled while the page's scripts load (index.html starts it). From a
   // server that does not name it application/wasm, it is compiled from its bytes.
   const compiled = Promise.resolve(window.zorvWasm).then((module) => module ||

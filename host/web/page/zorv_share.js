@@ -3,9 +3,9 @@
 // shows it in #share-link and copies it. Opening such a link adds the figure to the folder under
 // its name, or a free one where another file has it, never over a file, and reads it in: the
 // page types R, Y, the name and Enter, visibly.
-'use strict';
-
 (function () {
+  'use strict';
+
   const page = window.zorvPage;
   const linkField = document.getElementById('share-link');
   const message = document.getElementById('share-message');

@@ -5,9 +5,9 @@
 // starting up can tell whether another one is writing. Every operation ends, with an answer:
 // 0 done, 1 the storage is full, 2 another failure (a transaction aborted, an error, a closed
 // database, no answer in time), 3 the name is taken, 4 no such file, 5 not a file.
-'use strict';
-
 window.zorvStorage = (function () {
+  'use strict';
+
   // The layout emscripten's file system gave the folder, so that what earlier pages kept is there.
   const databaseName = '/zorv';
   const databaseVersion = 21;

@@ -2,9 +2,9 @@
 // the program's key tables, "press any key" on the first view, New run at any time (asking
 // while the run has keys since its last save), the monitor looks and scaling of the window
 // (?monitor=, ?scaling=), the F12 screenshot, and the service worker that keeps the page offline.
-'use strict';
-
 (function () {
+  'use strict';
+
   const page = window.zorvPage;
   const canvas = page.canvas;
   const query = new URLSearchParams(location.search);
