@@ -28,9 +28,7 @@ void PagePicture::setView(image::MonitorLook look, image::ScalingMode mode, int 
 
 void PagePicture::lookAt(const ScreenImage& image, ImageRect changed) {
   if (looked_.width != image.width || looked_.height != image.height) {
-    looked_.width = image.width;
-    looked_.height = image.height;
-    looked_.rgb.resize(image.rgb.size());
+    looked_ = image;  // a copy of the memory as it is, rather than a loop that clears it first
     changed = ImageRect{0, 0, image.width, image.height};
   }
   // Screens hold a handful of shades: the last one is kept rather than looked at again.
