@@ -12,6 +12,8 @@ zorv_shape_reader_packages=(blender meshlab assimp-utils python3-ezdxf librecad 
 # for its tests, Chromium and the certificates npm checks the registry against.
 zorv_web_packages=(emscripten node-acorn librsvg2-bin)
 zorv_web_test_packages=(chromium ca-certificates)
+# The fuzz targets: clang with libFuzzer and the sanitizers' run-time.
+zorv_fuzz_packages=(cmake make g++ pkg-config libpng-dev clang-16 libclang-rt-16-dev)
 
 zorv_missing_packages() {
   local missing=() p

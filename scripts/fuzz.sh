@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/on_error.sh
 source scripts/deps.sh
-zorv_ensure_packages cmake make g++ pkg-config libpng-dev clang-16 libclang-rt-16-dev
+zorv_ensure_packages "${zorv_fuzz_packages[@]}"
 
 seconds="${1:-60}"
 work="${ZORV_FUZZ_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/zorv-fuzz-work-XXXXXX")}"

@@ -21,6 +21,23 @@ stage="$PWD/$build/stage"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+# The fresh Debian 12 is fetched while the package builds: the network beside the processors.
+fresh=""
+if [ -z "${ZORV_SKIP_FRESH_INSTALL:-}" ] && [ "$(id -u)" -eq 0 ]; then
+  root="$PWD/$build/bookworm"
+  cache="$PWD/$build/cache"
+  log="$PWD/$build/debootstrap.log"
+  mkdir -p "$cache/debootstrap" "$cache/apt"
+  mirror=$(zorv_debian_mirror)
+  if findmnt -rn -o TARGET | grep -q "^$root"; then echo "something is mounted under $root" >&2; exit 1; fi
+  rm -rf "$root"
+  fetch_start=$SECONDS
+  timeout 600 debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$root" "$mirror" >"$log" 2>&1 &
+  fresh=$!
+  # Never left running, nor its root removed under it, when the check stops early.
+  trap 'wait "$fresh" 2>/dev/null || true' EXIT
+fi
+
 cmake --preset package >/dev/null
 cmake --build --preset package -j "$jobs" >/dev/null
 
@@ -150,15 +167,11 @@ if [ -n "${ZORV_SKIP_FRESH_INSTALL:-}" ]; then
 elif [ "$(id -u)" -ne 0 ]; then
   echo "left out: debootstrap and chroot need root"
 else
-  root="$PWD/$build/bookworm"
-  cache="$PWD/$build/cache"
-  mkdir -p "$cache/debootstrap" "$cache/apt"
-  mirror=$(zorv_debian_mirror)
-  echo "debootstrap bookworm from $mirror"
-  if findmnt -rn -o TARGET | grep -q "^$root"; then echo "something is mounted under $root" >&2; exit 1; fi
-  rm -rf "$root"
-  log="$PWD/$build/debootstrap.log"
-  if ! timeout 600 debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$root" "$mirror" >"$log" 2>&1; then
+  fetched=0
+  wait "$fresh" || fetched=$?
+  trap - EXIT
+  echo "debootstrap bookworm from $mirror: $((SECONDS - fetch_start)) s"
+  if [ "$fetched" -ne 0 ]; then
     tail -n 20 "$log"
     fail "debootstrap bookworm from $mirror"
   else

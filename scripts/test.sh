@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the suite with the key-script runs and the window tests,
-# the install rules and the Debian package (scripts/package_check.sh), the web page in headless
-# Chromium, a short pass of every fuzz target, a build with strict warnings (-Wconversion -Wshadow
-# -Werror), then the suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the suite, built with strict warnings (-Wconversion
+# -Wshadow -Werror), with the key-script runs and the window tests; the install rules and the
+# Debian package (scripts/package_check.sh); the web page in headless Chromium; the suite once more
+# under AddressSanitizer and UndefinedBehaviorSanitizer; a short pass of every fuzz target.
+# Steps that wait on other things than the processors run beside the others.
 # ZORV_JOBS sets the number of parallel build jobs (default: all cores).
 # Each stage prints its name and time; the end sums them up and names every test left out and why.
 set -euo pipefail
@@ -29,8 +30,9 @@ stage() {
   current=""
 }
 
-# beside NAME COMMAND...: starts the command as a named step that runs beside the stages after it,
-# its output kept until `joined NAME` waits for it, prints it whole and counts its time.
+# beside NAME COMMAND...: starts the command (a script, or a function of stages) beside the stages
+# after it, its output kept until `joined NAME` waits for it and prints it whole. The stages it runs
+# and the tests they leave out join the summary then.
 declare -A beside_pid beside_start beside_log
 beside() {
   local name="$1"
@@ -38,19 +40,43 @@ beside() {
   echo "== $name: started beside the next stages"
   beside_log[$name]="$(mktemp "${TMPDIR:-/tmp}/zorv-stage-XXXXXX")"
   beside_start[$name]=$SECONDS
-  "$@" >"${beside_log[$name]}" 2>&1 &
+  (
+    stages=() left_out=() current=""
+    trap 'beside_state >"${beside_log[$name]}.state"' EXIT
+    "$@"
+  ) >"${beside_log[$name]}" 2>&1 &
   beside_pid[$name]=$!
+}
+
+# What a step beside hands back: its stages, the tests it left out, the stage it failed in.
+beside_state() {
+  local line
+  for line in "${stages[@]}"; do printf 'stages+=(%q)\n' "$line"; done
+  for line in "${left_out[@]}"; do printf 'left_out+=(%q)\n' "$line"; done
+  [ -z "$current" ] || printf 'inner=%q\n' "$current"
+}
+
+# Waits for a step beside, prints its output and takes its stages in; returns its status.
+take_beside() {
+  local name="$1" status=0 inner=""
+  wait "${beside_pid[$name]}" || status=$?
+  cat "${beside_log[$name]}"
+  if [ -e "${beside_log[$name]}.state" ]; then
+    # shellcheck disable=SC1090
+    source "${beside_log[$name]}.state"
+  fi
+  rm -f "${beside_log[$name]}" "${beside_log[$name]}.state"
+  unset "beside_pid[$name]"
+  beside_failed="$name${inner:+: $inner}"
+  return "$status"
 }
 
 joined() {
   local name="$1" status=0
-  wait "${beside_pid[$name]}" || status=$?
   echo "== $name"
-  cat "${beside_log[$name]}"
-  rm -f "${beside_log[$name]}"
-  unset "beside_pid[$name]"
+  take_beside "$name" || status=$?
   if [ "$status" -ne 0 ]; then
-    current="$name"
+    current="$beside_failed"
     return "$status"
   fi
   stages+=("$(printf '%-16s %5d s (beside)' "$name" $((SECONDS - ${beside_start[$name]})))")
@@ -63,9 +89,7 @@ summary() {
   # A step beside that is still running when a stage fails is let finish, never cut off mid-install.
   for name in "${!beside_pid[@]}"; do
     echo "== $name (beside; the stages stopped before it was joined)"
-    wait "${beside_pid[$name]}" 2>/dev/null || echo "  $name: FAILED"
-    cat "${beside_log[$name]}"
-    rm -f "${beside_log[$name]}"
+    take_beside "$name" || echo "  $beside_failed: FAILED"
   done
   echo "== summary"
   local line
@@ -103,23 +127,32 @@ test_suite() {
   note_skipped "$preset tests" "build/$preset/junit.xml"
 }
 
-stage "packages" zorv_ensure_packages "${zorv_build_packages[@]}" "${zorv_window_test_packages[@]}" "${zorv_package_packages[@]}"
+# Every package of every stage at once: the steps that run side by side never wait on apt's lock.
+# shellcheck disable=SC2046
+stage "packages" zorv_ensure_packages "${zorv_build_packages[@]}" "${zorv_window_test_packages[@]}" \
+  "${zorv_package_packages[@]}" "${zorv_shape_reader_packages[@]}" "${zorv_web_packages[@]}" \
+  "${zorv_web_test_packages[@]}" "${zorv_fuzz_packages[@]}" clang-format $(zorv_node_packages)
 stage "shape readers" zorv_prepare_shape_readers
 stage "format" scripts/format.sh --check
-stage "release build" build_suite release
-stage "release tests" test_suite release
 if [ -n "${ZORV_SKIP_FRESH_INSTALL:-}" ]; then
   left_out+=("the install on a fresh Debian 12: ZORV_SKIP_FRESH_INSTALL is set")
 elif [ "$(id -u)" -ne 0 ]; then
   left_out+=("the install on a fresh Debian 12: debootstrap and chroot need root")
 fi
-# The package check waits mostly on the network (a fresh Debian 12 is fetched): it runs beside
-# the stages after it.
-beside "package check" scripts/package_check.sh
-stage "web page" scripts/web_test.sh build/release
-stage "fuzz" scripts/fuzz.sh 10
-# Every warning of -Wconversion and -Wshadow is an error here; the build is only a check.
+# The package check waits mostly on the network (a fresh Debian 12 is fetched) and has time to
+# spare: it runs from the start, and its build takes only what the others leave of the processors.
+beside "package check" nice -n 10 scripts/package_check.sh
+# The suite is built with strict warnings (every one of -Wconversion and -Wshadow an error, the C
+# library's checked functions) and tested from that build.
 stage "strict build" build_suite strict
-stage "sanitize build" build_suite sanitize
-stage "sanitize tests" test_suite sanitize
+# The second build of the suite and the fuzz targets, beside the tests of the first.
+sanitized() {
+  stage "sanitize build" build_suite sanitize
+  stage "sanitize tests" test_suite sanitize
+  stage "fuzz" scripts/fuzz.sh 10
+}
+beside "sanitized" sanitized
+stage "tests" test_suite strict
+stage "web page" scripts/web_test.sh build/strict
+joined "sanitized"
 joined "package check"
