@@ -28,10 +28,16 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
   return result;
 }
 
-// One output row of the area from virtual row `row`, horizontally scaled.
-void scaleRow(const ScreenImage& image, int row, const AxisTable& columns, std::uint32_t* out) {
+// One output row of the area from virtual row `row`, horizontally scaled. (Rows are calls of their
+// own: an engine that compiles the hot code again once it has run a while does so between rows.)
+[[gnu::noinline]] void scaleRow(const ScreenImage& image, int row, const AxisTable& columns, std::uint32_t* out) {
   const std::uint32_t* in = &image.rgb[static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width)];
   for (const AxisSample& s : columns) *out++ = blend(in[s.first], in[s.second], s.weight);
+}
+
+[[gnu::noinline]] void blendRow(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight, int width,
+                                std::uint32_t* out) {
+  for (int x = 0; x < width; ++x) out[x] = blend(upper[x], lower[x], weight);
 }
 
 }  // namespace
@@ -190,8 +196,7 @@ void scaleRows(const ScreenImage& image, const Layout& layout, int firstRow, int
       scaleRow(image, s.second, layout.columns, lower.data());
       lowerRow = s.second;
     }
-    for (int x = 0; x < width; ++x)
-      target[x] = blend(upper[static_cast<std::size_t>(x)], lower[static_cast<std::size_t>(x)], s.weight);
+    blendRow(upper.data(), lower.data(), s.weight, width, target);
   }
 }
 
