@@ -19,6 +19,7 @@ ZORV_WINDOW_TEST_KEEP=DIR keeps the last screenshot of each wait that failed the
 """
 
 import argparse
+import contextlib
 import itertools
 import json
 import os
@@ -865,6 +866,16 @@ class Suite:
             raise RuntimeError(f"{build}: no window; stderr: {run.stderr()}")
         return run
 
+    @contextlib.contextmanager
+    def started(self, build, options=(), mode="sharp", env=None):
+        """A run in a folder of its own, closed and its folder removed however the case ends."""
+        run = self.start(build, options, mode, env)
+        try:
+            yield run
+        finally:
+            run.close()
+            shutil.rmtree(run.workdir, ignore_errors=True)
+
     def expect(self, build, keys):
         """What zorv-replay shows after the keys; the last few are kept, since a case asks for each
         key's screen and then again for the next key's screen before it."""
@@ -894,8 +905,7 @@ class Suite:
         self.check(f"{build}: no display gives one line", problem)
 
     def drawing(self, build):
-        run = self.start(build)
-        try:
+        with self.started(build) as run:
             shot = None
             help_screen = run.expected()
             problem = wait_for_screen(run, help_screen)
@@ -975,13 +985,9 @@ class Suite:
             elif problem is None and run.stderr():
                 problem = f"standard error was {run.stderr()!r}"
             self.check(f"{build}: ! ends with exit code 0", problem)
-        finally:
-            run.close()
-            shutil.rmtree(run.workdir, ignore_errors=True)
 
     def break_stop(self, build):
-        run = self.start(build)
-        try:
+        with self.started(build) as run:
             problem = wait_for_screen(run, run.expected()) or run.press('" " "W" "Y" "AB"')
             snapshot = run.expected()
             if problem is None:
@@ -1008,9 +1014,6 @@ class Suite:
             code = run.wait_exit()
             self.check(f"{build}: after the break a key ends with exit code 0",
                        None if code == 0 else f"exit code {code}, standard error {run.stderr()!r}")
-        finally:
-            run.close()
-            shutil.rmtree(run.workdir, ignore_errors=True)
 
     def command_line(self, build):
         binary = os.path.join(self.bins, build)
@@ -1052,24 +1055,19 @@ class Suite:
 
     def window_size(self, build):
         for options, wanted in ((["--scale", "2"], (640, 480)), (["--scale", "3"], (960, 720))):
-            run = self.start(build, options)
-            try:
+            with self.started(build, options) as run:
                 problem = wait_for_screen(run, run.expected())
                 shot = run.matched
                 if problem is None and (shot is None or shot[:2] != wanted):
                     problem = f"window {shot[:2] if shot else None}, expected {wanted}"
                 self.check(f"{build}: {' '.join(options)} opens the window at {wanted[0]}x{wanted[1]}", problem)
-            finally:
-                run.close()
-                shutil.rmtree(run.workdir, ignore_errors=True)
 
     def full_screen(self, build):
         """Without a window manager (this Xvfb has none): --fullscreen and F11 cover the screen and
         show the whole picture in it, the Caps Lock hint beside it while Caps Lock is off;
         leaving gives the window back its size."""
         screen = (0, 0, SCREEN_W, SCREEN_H)
-        run = self.start(build, ["--fullscreen"])
-        try:
+        with self.started(build, ["--fullscreen"]) as run:
             problem = wait_for_geometry(run, screen)
             problem = problem or wait_for_screen(run, run.expected())
             problem = problem or border_shows(run, hint=True)
@@ -1093,12 +1091,8 @@ class Suite:
             problem = problem or run.press(line_keys(build))
             problem = problem or border_shows(run, hint=True)
             self.check(f"{build} F11 again: full screen, the drawing screen whole", problem)
-        finally:
-            run.close()
-            shutil.rmtree(run.workdir, ignore_errors=True)
 
-        run = self.start(build, ["--scale", "2"])
-        try:
+        with self.started(build, ["--scale", "2"]) as run:
             problem = wait_for_geometry(run, None, (640, 480))
             before = geometry(run)
             run.window_key("F11")
@@ -1108,19 +1102,12 @@ class Suite:
             problem = problem or wait_for_geometry(run, before)
             problem = problem or wait_for_screen(run, run.expected())
             self.check(f"{build}: F11 twice from a window of 640x480 gives it back its place and size", problem)
-        finally:
-            run.close()
-            shutil.rmtree(run.workdir, ignore_errors=True)
 
-        run = self.start(build, ["--fullscreen", "--caps-lock", "on"])
-        try:
+        with self.started(build, ["--fullscreen", "--caps-lock", "on"]) as run:
             problem = wait_for_geometry(run, screen)
             problem = problem or wait_for_screen(run, run.expected())
             problem = problem or border_shows(run, hint=False)
             self.check(f"{build} --fullscreen --caps-lock on: no hint", problem)
-        finally:
-            run.close()
-            shutil.rmtree(run.workdir, ignore_errors=True)
 
     def full_screen_managed(self, build):
         """With a window manager (openbox, on a display of its own): full screen is the window
@@ -1174,8 +1161,7 @@ class Suite:
 
     def window_icon(self, build):
         """The window carries the package's icon (_NET_WM_ICON), for taskbars and window lists."""
-        run = self.start(build)
-        try:
+        with self.started(build) as run:
             out = subprocess.run(["xprop", "-id", run.window, "-f", "_NET_WM_ICON", "32x", "_NET_WM_ICON"],
                                  env=self.env, capture_output=True, text=True, timeout=START_TIMEOUT).stdout
             values = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
@@ -1191,13 +1177,9 @@ class Suite:
                 elif not {0x000000, 0xFFFFFF, 0x55FFFF, 0xFF55FF} <= opaque:
                     problem = f"the cube's colours are not all there: {sorted(opaque)[:8]}"
             self.check(f"{build}: the window has the package's icon", problem)
-        finally:
-            run.close()
-            shutil.rmtree(run.workdir, ignore_errors=True)
 
     def scaling(self, build, mode):
-        run = self.start(build, ["--scaling", mode], mode)
-        try:
+        with self.started(build, ["--scaling", mode], mode) as run:
             self.check(f"{build} --scaling {mode}: the help screen", wait_for_screen(run, run.expected()))
             self.check(f"{build} --scaling {mode}: the drawing screen", run.press(line_keys(build)))
 
@@ -1226,13 +1208,9 @@ class Suite:
                 if (width, height) != (1600, 1000) or any(max(p) > 16 for p in corners):
                     problem = f"window {width}x{height}, bars not black"
             self.check(f"{build} --scaling {mode}: the same in a window of 1600x1000", problem)
-        finally:
-            run.close()
-            shutil.rmtree(run.workdir, ignore_errors=True)
 
     def monitor(self, build, look):
-        run = self.start(build, ["--monitor", look])
-        try:
+        with self.started(build, ["--monitor", look]) as run:
             green_text = {1: monitor_shade(look, 0x00AA00)}
             problem = wait_for_screen(run, run.expected(), shades=green_text)
             self.check(f"{build} --monitor {look}: the help screen in the phosphor's shade", problem)
@@ -1240,9 +1218,6 @@ class Suite:
             snapshot = run.expected()
             problem = problem or wait_for_screen(run, snapshot, shades=graphics_shades(snapshot, look))
             self.check(f"{build} --monitor {look}: each colour a shade of the phosphor by its brightness", problem)
-        finally:
-            run.close()
-            shutil.rmtree(run.workdir, ignore_errors=True)
 
     def screenshot_key(self, build):
         shots = tempfile.mkdtemp(prefix="zorv-shots-")
@@ -1338,8 +1313,7 @@ class Suite:
 
     def nothing_to_rescue(self, build, signum):
         name = signal.Signals(signum).name
-        run = self.start(build)
-        try:
+        with self.started(build) as run:
             problem = wait_for_screen(run, run.expected()) or run.press('" "')
             if problem is None:
                 run.proc.send_signal(signum)
@@ -1351,9 +1325,6 @@ class Suite:
                 elif [n for n in os.listdir(run.workdir) if n != ".stderr"]:
                     problem = f"files {os.listdir(run.workdir)}"
             self.check(f"{build}: {name} with an empty figure ends with 0 and saves nothing", problem)
-        finally:
-            run.close()
-            shutil.rmtree(run.workdir, ignore_errors=True)
 
     def opened(self, build, folder, name):
         """What zorv-replay shows after leaving the help screen and reading NAME in a copy of folder."""
@@ -1479,8 +1450,7 @@ class Suite:
     def caps_lock_on(self, build):
         """--caps-lock on with the keyboard's Caps Lock off: letters come as capitals, with Shift
         as small letters, as on a PC with Caps Lock on."""
-        run = self.start(build, ["--caps-lock", "on"])
-        try:
+        with self.started(build, ["--caps-lock", "on"]) as run:
             problem = wait_for_screen(run, run.expected())
             problem = problem or run.wait_for_title(re.escape(build))
             self.check(f"{build} --caps-lock on: no Caps Lock hint in the title", problem)
@@ -1501,9 +1471,6 @@ class Suite:
                     break
                 problem = self.type_as(run, typed, taken)
             self.check(f"{build} --caps-lock on: Shift gives small letters", problem)
-        finally:
-            run.close()
-            shutil.rmtree(run.workdir, ignore_errors=True)
 
 
 def main():
