@@ -59,10 +59,8 @@ set(ZORV_PAGE_FILES zorv_page.css manifest.webmanifest)
 foreach(page_file ${ZORV_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/host/web/page/${page_file} ${ZORV_SITE}/${page_file} COPYONLY)
 endforeach()
-set(ZORV_PAGE_SCRIPTS)
-foreach(script zorv_storage zorv_page zorv_pad zorv_import zorv_share zorv_ux)
-  list(APPEND ZORV_PAGE_SCRIPTS ${CMAKE_SOURCE_DIR}/host/web/page/${script}.js)
-endforeach()
+# Which scripts the page runs, and in what order, index.html alone says.
+file(GLOB ZORV_PAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/page/*.js)
 add_custom_command(OUTPUT ${ZORV_SITE}/index.html ${ZORV_SITE}/zorv.wasm
                    COMMAND ${CMAKE_COMMAND} -E copy ${ZORV_PROGRAM_DIR}/zorv.wasm ${ZORV_SITE}/zorv.wasm
                    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/page/index.html
