@@ -137,7 +137,7 @@ std::string figureToDxf(const Figure& figure, const std::string& sourceName, con
     const PointSlot& s = e[i];
     if (s.code.isZero()) {
       // A point that a line continues from is that line's start.
-      if (i + 1 < n && !e[i + 1].code.isZero()) continue;
+      if (!isLonePoint(e, i)) continue;
       group(out, 0, "POINT");
       group(out, 8, "POINT");
       point(out, 10, s);

@@ -92,7 +92,7 @@ std::vector<std::uint8_t> figureToGltf(const Figure& figure, const std::string& 
   std::vector<std::uint16_t> points;
   for (std::size_t i = 0; i < n; ++i) {
     if (e[i].code.isZero()) {
-      if (i + 1 == n || e[i + 1].code.isZero()) points.push_back(static_cast<std::uint16_t>(i));
+      if (isLonePoint(e, i)) points.push_back(static_cast<std::uint16_t>(i));
       continue;
     }
     auto& pairs = lines[e[i].code];

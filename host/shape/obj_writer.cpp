@@ -37,6 +37,10 @@ std::string materialEntry(const std::string& name, std::uint32_t rgb) {
 
 }  // namespace
 
+bool isLonePoint(const std::vector<PointSlot>& entries, std::size_t i) {
+  return entries[i].code.isZero() && (i + 1 == entries.size() || entries[i + 1].code.isZero());
+}
+
 std::uint32_t strokeShade(Single code, const ObjLook& look) {
   int colour = 1;
   if (look.profile->redrawInStrokeColour) {
@@ -71,7 +75,7 @@ ObjFiles figureToObj(const Figure& figure, const std::string& sourceName, const 
   // A point that a line continues from is that line's first vertex; the others stand alone.
   std::vector<std::size_t> lonePoints;
   for (std::size_t i = 0; i < n; ++i)
-    if (e[i].code.isZero() && (i + 1 == n || e[i + 1].code.isZero())) lonePoints.push_back(i + 1);
+    if (isLonePoint(e, i)) lonePoints.push_back(i + 1);
 
   std::string obj;
   obj += "# " + source + ", a figure of " + build + ", as a wireframe: " + std::to_string(n) + " entries, " +
