@@ -1,7 +1,7 @@
 # The page's index.html from TEMPLATE, the scripts it names (<script src="...">) taken from the
-# first of SCRIPT_DIRS that holds each and written into one script element in their place, in
-# their order: the page runs them all in one go as soon as its style is in, with no request of
-# their own and no turn of the browser's in between on the way to the first frame.
+# first of SCRIPT_DIRS that holds each and written into the page in their place: tags that follow
+# one another become one script element, run in one go, with no request of its own and no turn of
+# the browser's in between on the way to the first frame.
 # cmake -DTEMPLATE=... -DSCRIPT_DIRS=a,b -DOUTPUT=... -P make_page.cmake
 string(REPLACE "," ";" SCRIPT_DIRS "${SCRIPT_DIRS}")
 file(READ "${TEMPLATE}" page)
@@ -9,8 +9,18 @@ string(REGEX MATCHALL "<script src=\"[a-z_]+\\.js\"></script>\n" tags "${page}")
 if(NOT tags)
   message(FATAL_ERROR "make_page.cmake: ${TEMPLATE} names no scripts")
 endif()
-set(scripts "")
-set(first "")
+
+# The tags of a run, as the template has them, become one element with their scripts.
+macro(write_run)
+  if(run_tags)
+    string(REPLACE "${run_tags}" "<script>\n${run_scripts}</script>\n" page "${page}")
+  endif()
+  set(run_tags "")
+  set(run_scripts "")
+endmacro()
+
+set(run_tags "")
+set(run_scripts "")
 foreach(tag ${tags})
   string(REGEX REPLACE "<script src=\"([a-z_]+\\.js)\"></script>\n" "\\1" name "${tag}")
   set(found "")
@@ -29,19 +39,19 @@ foreach(tag ${tags})
   if(NOT closing EQUAL -1 OR NOT comment EQUAL -1)
     message(FATAL_ERROR "make_page.cmake: ${name} holds \"</script\" or \"<!--\" and cannot be written into the page")
   endif()
+  string(FIND "${page}" "${run_tags}${tag}" follows)
+  if(follows EQUAL -1)
+    write_run()
+  endif()
+  string(APPEND run_tags "${tag}")
   # A page script that fails stops none of the others, as when each was a file of its own.
   # (emscripten's zorv.js declares the program's globals: it stays as it is.)
   if(name STREQUAL "zorv.js")
-    string(APPEND scripts "// ---- ${name} ----\n${script}\n")
+    string(APPEND run_scripts "// ---- ${name} ----\n${script}\n")
   else()
-    string(APPEND scripts "// ---- ${name} ----\ntry {\n${script}} catch (error) {\n  console.error(error);\n}\n")
-  endif()
-  if(NOT first)
-    set(first "${tag}")
-  else()
-    string(REPLACE "${tag}" "" page "${page}")
+    string(APPEND run_scripts "// ---- ${name} ----\ntry {\n${script}} catch (error) {\n  console.error(error);\n}\n")
   endif()
 endforeach()
-string(REPLACE "${first}" "<script>\n${scripts}</script>\n" page "${page}")
+write_run()
 file(WRITE "${OUTPUT}.new" "${page}")
 file(RENAME "${OUTPUT}.new" "${OUTPUT}")
