@@ -55,6 +55,19 @@ target_link_options(zorv_web PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[\"stringToUTF8\",\"lengthBytesUTF8\",\"UTF8ToString\",\"HEAPU8\"]"
   "-sEXPORTED_FUNCTIONS=[${ZORV_WEB_EXPORTS}]")
 
+# The program's first screens, made by the program itself in Node, written into the page: it shows
+# the build's one while zorv.wasm is being compiled.
+add_executable(zorv_first_screens ${CMAKE_SOURCE_DIR}/apps/zorv_first_screens.cpp)
+target_link_libraries(zorv_first_screens PRIVATE zorv_host_web)
+set_target_properties(zorv_first_screens PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+# (Compiled as Node reads it, synchronously: its fetch takes no file names.)
+target_link_options(zorv_first_screens PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
+                    -sALLOW_MEMORY_GROWTH=1)
+add_custom_command(OUTPUT ${ZORV_PROGRAM_DIR}/zorv_first_screens.js
+                   COMMAND zorv_first_screens ${ZORV_PROGRAM_DIR}/zorv_first_screens.js
+                   DEPENDS zorv_first_screens
+                   COMMENT "Drawing the program's first screens" VERBATIM)
+
 set(ZORV_PAGE_FILES zorv_page.css manifest.webmanifest)
 foreach(page_file ${ZORV_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/host/web/page/${page_file} ${ZORV_SITE}/${page_file} COPYONLY)
@@ -66,7 +79,8 @@ add_custom_command(OUTPUT ${ZORV_SITE}/index.html ${ZORV_SITE}/zorv.wasm
                    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/page/index.html
                            -DSCRIPT_DIRS=${CMAKE_SOURCE_DIR}/host/web/page,${ZORV_PROGRAM_DIR}
                            -DOUTPUT=${ZORV_SITE}/index.html -P ${CMAKE_SOURCE_DIR}/host/web/make_page.cmake
-                   DEPENDS zorv_web $<TARGET_FILE:zorv_web> ${CMAKE_SOURCE_DIR}/host/web/page/index.html
+                   DEPENDS zorv_web $<TARGET_FILE:zorv_web> ${ZORV_PROGRAM_DIR}/zorv_first_screens.js
+                           ${CMAKE_SOURCE_DIR}/host/web/page/index.html
                            ${ZORV_PAGE_SCRIPTS} ${CMAKE_SOURCE_DIR}/host/web/make_page.cmake
                    COMMENT "Making the page" VERBATIM)
 

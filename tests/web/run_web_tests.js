@@ -494,6 +494,88 @@ test('the screen fills the largest 4:3 area, letterboxed; F11 toggles full scree
     }
   }));
 
+// The first screen, drawn by the page's build, shows before the program's own first frame: with
+// zorv.wasm held back it is all there is. It must be the program's picture: one of the frames the
+// program then shows (its text cursor blinks), in each build and monitor look, at the place and
+// size the program's canvas takes.
+test('the first screen shows before the program and is its picture, in each build and look', () =>
+  inFreshContext(async (context) => {
+    const cases = [];
+    for (const build of ['ZORV', 'ZORVH']) {
+      for (const monitor of ['colour', 'green', 'amber', 'white']) cases.push({ build, monitor, scaling: 'nearest' });
+    }
+    cases.push({ build: 'ZORVH', monitor: 'amber', scaling: 'sharp' }, { build: 'ZORV', monitor: 'colour', scaling: 'integer' });
+    for (const { build, monitor, scaling } of cases) {
+      const label = `${build} ${monitor} ${scaling}`;
+      const page = await context.newPage();
+      await page.setRequestInterception(true);
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      page.on('request', (request) => {
+        if (request.url().endsWith('/zorv.wasm')) held.then(() => request.continue());
+        else request.continue();
+      });
+      await page.goto(`${baseUrl}?build=${build}&monitor=${monitor}&scaling=${scaling}&offline=0`,
+                      { waitUntil: 'domcontentloaded' });
+      const placeOf = () => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height];
+      };
+      if (scaling === 'integer') {
+        // Its canvas has another size and place: the program's frame is the first.
+        release();
+        await page.waitForFunction(() => window.zorvPage && window.zorvPage.observed.firstFrameAt !== null,
+                                   { timeout: 10000 });
+        assert.strictEqual(await page.evaluate(() => window.zorvFirstScreen.shownAt), null, label);
+        await page.close();
+        continue;
+      }
+      await page.waitForFunction(() => window.zorvFirstScreen && window.zorvFirstScreen.shownAt !== null,
+                                 { timeout: 10000 });
+      const early = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        window.firstScreenPixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        return { size: [canvas.width, canvas.height], frames: window.zorvPage.observed.frames };
+      });
+      early.place = await page.evaluate(placeOf);
+      assert.deepStrictEqual([early.size, early.frames], [[640, 200], 0], `${label}: the first screen alone`);
+      release();
+      await page.waitForFunction(() => window.zorvPage.observed.firstFrameAt !== null, { timeout: 10000 });
+      // (The program's first frame is drawn by then: the first screen is gone or the same.)
+      const matched = await page.evaluate(async () => {
+        const canvas = document.getElementById('screen');
+        const early = window.firstScreenPixels;
+        let best = Infinity;
+        const deadline = performance.now() + 3000;
+        while (performance.now() < deadline) {
+          if (canvas.width !== 640 || canvas.height !== 200) return { size: [canvas.width, canvas.height] };
+          const now = canvas.getContext('2d').getImageData(0, 0, 640, 200).data;
+          let differing = 0;
+          for (let i = 0; i < now.length; i += 4) {
+            if (now[i] !== early[i] || now[i + 1] !== early[i + 1] || now[i + 2] !== early[i + 2]) differing++;
+          }
+          const shown = window.zorvPage.observed;
+          if (differing === 0) return { size: [640, 200], differing, pictureAt: shown.firstPictureAt, frameAt: shown.firstFrameAt };
+          best = Math.min(best, differing);
+          await new Promise((resolve) => setTimeout(resolve, 20));
+        }
+        return { size: [640, 200], differing: best };
+      });
+      if (scaling === 'nearest') {
+        assert.strictEqual(matched.differing, 0, `${label}: the program's closest frame differs from the first screen ` +
+                                                 `in ${matched.differing} pixels`);
+        assert.ok(matched.pictureAt < matched.frameAt, `${label}: shown first (${matched.pictureAt} ms, then ${matched.frameAt} ms)`);
+      } else {
+        assert.notDeepStrictEqual(matched.size, [640, 200], `${label}: the program's canvas in device pixels`);
+      }
+      const place = await page.evaluate(placeOf);
+      for (let i = 0; i < 4; i++) {
+        assert.ok(Math.abs(place[i] - early.place[i]) <= 1, `${label}: the same place on the page (${early.place}, then ${place})`);
+      }
+      await page.close();
+    }
+  }));
+
 test('the build is chosen on the page', () => inFreshContext(async (context) => {
   const page = await openPage(context, 'ZORV');
   await Promise.all([page.waitForNavigation(), page.select('#build', 'ZORVH')]);

@@ -40,8 +40,12 @@
   function emit(name, detail) { document.dispatchEvent(new CustomEvent('zorv-' + name, { detail })); }
 
   // What the tests and the measuring script read.
+  // firstFrameAt: the program's own first frame; firstPictureAt: the first picture on the canvas,
+  // the first screen drawn by the build (zorv_first_screen.js) where it came first.
+  const firstScreen = window.zorvFirstScreen || { shownAt: null };
   const observed = { build, firstFrameAt: null, frames: 0, waits: 0, waiting: false, ended: null, tones: [], stored: 0,
-                     keys: 0, listed: 0, audio: { resumed: 0, suspended: 0 } };
+                     keys: 0, listed: 0, audio: { resumed: 0, suspended: 0 },
+                     get firstPictureAt() { return firstScreen.shownAt !== null ? firstScreen.shownAt : this.firstFrameAt; } };
   let idleWaiters = [];
   function idle() { return observed.waiting && Module._zorv_keys_waiting() === 0; }
   function tellIdle() {
@@ -78,13 +82,16 @@
   // The rectangle x, y, w, h of the width x height screen, in rgba: all that has changed since the
   // last frame, and all that is drawn again (a blink is one pixel or one cell).
   function present(rgba, width, height, x, y, w, h) {
-    if (canvas.width !== width || canvas.height !== height) {
+    // The program's first frame takes the canvas over from the first screen, whatever its size.
+    const sized = canvas.width !== width || canvas.height !== height || (observed.frames === 0 && firstScreen.shownAt !== null);
+    firstScreen.superseded = true;
+    if (sized) {
       canvas.width = width;
       canvas.height = height;
-      emit('canvas-sized');
     }
     context.putImageData(new ImageData(rgba, w, h), x, y);
     observed.frames += 1;
+    if (sized) emit('canvas-sized');
     if (observed.firstFrameAt === null) {
       observed.firstFrameAt = performance.now();
       showPanel();
