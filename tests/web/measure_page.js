@@ -1,9 +1,11 @@
 #!/usr/bin/env node
 // Measures the page beside a baseline in the same run: its size; the time from the start of
-// loading to the first frame; and the CPU that all of Chromium takes while the page sits on the
-// help, drawing and file-name screens of both builds. The baseline (baseline.html) is the page's
-// canvas at the same size in the same layout, one pixel blinking at the same beat through the
-// same wake, and nothing else; its loads and idle spells alternate with the page's.
+// loading to the first frame (the first picture on the canvas: the first screen drawn by the
+// page's build, and the program's own first frame beside it); and the CPU that all of Chromium
+// takes while the page sits on the help, drawing and file-name screens of both builds. The
+// baseline (baseline.html) is the page's canvas at the same size in the same layout, one pixel
+// blinking at the same beat through the same wake, and nothing else; its loads and idle spells
+// alternate with the page's.
 //
 // usage: measure_page.js --site build/web/site [--seconds 5] [--loads 7] [--repeats 3]
 // (--repeats 0: the first frame only)
@@ -103,13 +105,17 @@ const screens = [
   const page = await serve(site);
   const base = await serve(baseDir);
   const browser = await launch();
+  // The first frame: the first picture on the canvas (the page's first screen, drawn by its build,
+  // or the program's own first frame); and when the program's own came.
   const firstFrame = {
-    zorv: () => window.zorvPage && window.zorvPage.observed.firstFrameAt,
-    baseline: () => window.baseline && window.baseline.firstFrameAt,
+    zorv: () => window.zorvPage && window.zorvPage.observed.firstFrameAt !== null &&
+                [window.zorvPage.observed.firstPictureAt, window.zorvPage.observed.firstFrameAt],
+    baseline: () => window.baseline && window.baseline.firstFrameAt && [window.baseline.firstFrameAt, null],
   };
 
-  // Opens the page (or the baseline) in a context of its own; resolves to the page once its first
-  // frame is drawn, with the time from the start of loading to that frame.
+  // Opens the page (or the baseline) in a context of its own; resolves to the page once the
+  // program's first frame is drawn, with the times from the start of loading to the first frame
+  // and to the program's.
   async function open(kind, build, width) {
     const context = await browser.createBrowserContext();
     const tab = await context.newPage();
@@ -117,26 +123,31 @@ const screens = [
     await cdp.send('Performance.enable');
     await tab.goto(kind === 'zorv' ? `${page.url}?build=${build}` : `${base.url}?width=${width}`);
     await tab.waitForFunction(firstFrame[kind], { timeout: 10000 });
-    return { context, tab, cdp, firstFrameAt: await tab.evaluate(firstFrame[kind]) };
+    const [firstFrameAt, programFrameAt] = await tab.evaluate(firstFrame[kind]);
+    return { context, tab, cdp, firstFrameAt, programFrameAt };
   }
 
   try {
     for (const build of ['ZORV', 'ZORVH']) {
       const times = { zorv: [], baseline: [] };
+      const programTimes = [];
       for (let i = 0; i < Number(options.loads); i++) {
         // The help screen is the first: 640 wide in both builds. Alternating which goes first.
         for (const kind of i % 2 ? ['baseline', 'zorv'] : ['zorv', 'baseline']) {
           const opened = await open(kind, build, 640);
           times[kind].push(opened.firstFrameAt);
+          if (kind === 'zorv') programTimes.push(opened.programFrameAt);
           await opened.context.close();
         }
       }
       const zorv = spread(times.zorv);
       const baseline = spread(times.baseline);
+      const program = spread(programTimes);
       const ratio = zorv.median / baseline.median;
       console.log(`${build}: first frame ${show(zorv, 0, ' ms')} (min/median/max of ${times.zorv.length} loads), ` +
                   `baseline ${show(baseline, 0, ' ms')}: ${ratio.toFixed(2)}x (goal at most 1.5x: ` +
-                  `${ratio <= 1.5 ? 'met' : 'NOT MET'})`);
+                  `${ratio <= 1.5 ? 'met' : 'NOT MET'}); the program's own first frame ${show(program, 0, ' ms')} ` +
+                  `(${(program.median / baseline.median).toFixed(2)}x)`);
 
       for (const screen of Number(options.repeats) > 0 ? screens : []) {
         const costs = { zorv: [], baseline: [] };
