@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -13,6 +14,7 @@
 #include "host/image/monitor_look.h"
 #include "host/image/png_layout.h"
 #include "model/drawing_state.h"
+#include "model/variant_profile.h"
 
 // clang-format off
 // The rows' zlib stream, as the page's CompressionStream('deflate') makes it; malloc'd, the
@@ -25,23 +27,18 @@ EM_JS(std::uint8_t*, zorvDeflate, (const std::uint8_t* bytes, std::size_t size, 
   return pointer;
 });
 
-// The script: entries is "build look" and the PNG file's bytes, one after the other.
-EM_JS(int, zorvWriteFirstScreens, (const char* path, const std::uint8_t* entries, std::size_t size), {
+// One screen of the script, kept until it is written.
+EM_JS(void, zorvKeepFirstScreen, (const char* build, const char* look, const std::uint8_t* png, std::size_t size), {
+  const screens = Module.firstScreens = Module.firstScreens || {};
+  const looks = screens[UTF8ToString(build)] = screens[UTF8ToString(build)] || {};
+  looks[UTF8ToString(look)] = 'data:image/png;base64,' + Buffer.from(HEAPU8.subarray(png, png + size)).toString('base64');
+});
+
+EM_JS(int, zorvWriteFirstScreens, (const char* path), {
   const fs = require('fs');
-  const bytes = HEAPU8.subarray(entries, entries + size);
-  const screens = {};
-  for (let at = 0; at < bytes.length;) {
-    const header = new DataView(bytes.buffer, bytes.byteOffset + at, 8);
-    const nameSize = header.getUint32(0, true);
-    const fileSize = header.getUint32(4, true);
-    const [build, look] = new TextDecoder().decode(bytes.subarray(at + 8, at + 8 + nameSize)).split(' ');
-    const file = Buffer.from(bytes.subarray(at + 8 + nameSize, at + 8 + nameSize + fileSize));
-    (screens[build] = screens[build] || {})[look] = 'data:image/png;base64,' + file.toString('base64');
-    at += 8 + nameSize + fileSize;
-  }
   const target = UTF8ToString(path);
   const text = "// The program's first screen in each build and monitor look, made by the page's build.\n" +
-               "window.zorvFirstScreens = " + JSON.stringify(screens) + ";\n";
+               "window.zorvFirstScreens = " + JSON.stringify(Module.firstScreens || {}) + ";\n";
   try {
     fs.writeFileSync(target + '.new', text);
     fs.renameSync(target + '.new', target);
@@ -76,12 +73,8 @@ private:
   ScreenImage shown_;
 };
 
-void appendWord(std::vector<std::uint8_t>& bytes, std::size_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-}  // namespace
-
+// The picture of the first frame the page's host shows of a run of this build: the help screen,
+// its text cursor in the blink's on phase.
 ScreenImage firstScreen(const VariantProfile& profile) {
   FirstFrameHost host;
   MemoryFileSystem files;
@@ -91,8 +84,9 @@ ScreenImage firstScreen(const VariantProfile& profile) {
   return host.shown();
 }
 
+}  // namespace
+
 bool writeFirstScreens(const std::string& path) {
-  std::vector<std::uint8_t> entries;
   for (const VariantProfile* profile : {&colourProfile, &highResolutionProfile}) {
     const ScreenImage screen = firstScreen(*profile);
     if (screen.rgb.empty()) return false;
@@ -105,14 +99,11 @@ bool writeFirstScreens(const std::string& path) {
       std::uint8_t* compressed = zorvDeflate(rows.rows.data(), rows.rows.size(), &compressedSize);
       const std::vector<std::uint8_t> file = image::pngFile(rows, std::span(compressed, compressedSize));
       std::free(compressed);
-      const std::string name = std::string(profile->buildName) + " " + std::string(image::monitorLookName(look));
-      appendWord(entries, name.size());
-      appendWord(entries, file.size());
-      entries.insert(entries.end(), name.begin(), name.end());
-      entries.insert(entries.end(), file.begin(), file.end());
+      zorvKeepFirstScreen(std::string(profile->buildName).c_str(), std::string(image::monitorLookName(look)).c_str(),
+                          file.data(), file.size());
     }
   }
-  return zorvWriteFirstScreens(path.c_str(), entries.data(), entries.size()) != 0;
+  return zorvWriteFirstScreens(path.c_str()) != 0;
 }
 
 }  // namespace zorv::web

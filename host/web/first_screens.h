@@ -6,14 +6,7 @@
 
 #include <string>
 
-#include "host/common/screen_picture.h"
-#include "model/variant_profile.h"
-
 namespace zorv::web {
-
-// The picture of the first frame the page's host shows of a run of this build: the help screen,
-// its text cursor in the blink's on phase.
-ScreenImage firstScreen(const VariantProfile& profile);
 
 // Writes the script that holds the first screens, window.zorvFirstScreens[build][look] a PNG
 // data URL, to path: whole or not at all. Runs in Node (its zlib compresses the PNGs); false,
