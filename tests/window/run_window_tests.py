@@ -336,6 +336,27 @@ class Run:
         self.stderr_file.close()
 
 
+def managed_probe(env):
+    """A window of no concern that the window manager has mapped (its process, to be killed once
+    the program's own window shows), or None. Its check property is not enough: openbox, just
+    started, may drop the next window mapped, and that window's program waits for ever for its
+    map; a probe mapped first and kept until the program's window shows takes that drop."""
+    deadline = time.monotonic() + START_TIMEOUT
+    while time.monotonic() < deadline:
+        probe = subprocess.Popen(["xmessage", "-title", "zorv-window-manager-probe", "probe"], env=env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shown_by = time.monotonic() + 2.0
+        while time.monotonic() < min(shown_by, deadline):
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^zorv-window-manager-probe$"],
+                                   env=env, capture_output=True, text=True).stdout
+            if found.split():
+                return probe
+            time.sleep(0.02)
+        probe.kill()
+        probe.wait()
+    return None
+
+
 # ---- where virtual pixels land (the host's scaling, restated) ----
 
 def presentation_rect(screen_width, screen_height, out_w, out_h):
@@ -862,8 +883,12 @@ class Suite:
         workdir = workdir or tempfile.mkdtemp(prefix=f"zorv-window-{build}-")
         run = Run(self, build, workdir, options, mode, env)
         if not run.wait_for_window(build):
+            exited = run.proc.poll()
             run.close()
-            raise RuntimeError(f"{build}: no window; stderr: {run.stderr()}")
+            with open(run.stderr_path, "rb") as f:
+                said = f.read().decode("utf-8", "replace")
+            raise RuntimeError(f"{build}: no window ({'exit code ' + str(exited) if exited is not None else 'still running'})"
+                               f"; stderr: {said!r}")
         return run
 
     @contextlib.contextmanager
@@ -1119,15 +1144,16 @@ class Suite:
         env = server.env(self.env)
         manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
-        x, run = None, None
+        x, run, probe = None, None, None
         try:
             x = XDisplay(server)
-            deadline = time.monotonic() + START_TIMEOUT
-            while time.monotonic() < deadline and "window id" not in subprocess.run(
-                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
-                    text=True).stdout:
-                time.sleep(0.01)
+            probe = managed_probe(env)
+            if probe is None:
+                self.check(f"{build}: full screen with a window manager", "the window manager mapped no window")
+                return
             run = self.start(build, ["--fullscreen"], env=env)
+            probe.kill()
+            probe.wait()
             run.x = x
             screen = (0, 0, SCREEN_W, SCREEN_H)
 
@@ -1150,6 +1176,9 @@ class Suite:
             problem = problem or wait_for_screen(run, run.expected())
             self.check(f"{build} with a window manager: F11 leaves full screen and enters it again", problem)
         finally:
+            if probe:
+                probe.kill()
+                probe.wait()
             if run:
                 run.close()
                 shutil.rmtree(run.workdir, ignore_errors=True)
@@ -1481,7 +1510,7 @@ def main():
                         help="run only this build's cases (may be given twice; both when not given)")
     args = parser.parse_args()
     only = set(args.only)
-    for tool in ("Xvfb", "xdotool", "convert", "identify", "xwininfo", "xprop"):
+    for tool in ("Xvfb", "xdotool", "convert", "identify", "xwininfo", "xprop", "xmessage"):
         if shutil.which(tool) is None:
             print(f"missing tool: {tool} (Debian packages: xvfb xdotool imagemagick x11-utils)")
             return 1
