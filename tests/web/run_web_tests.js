@@ -504,7 +504,8 @@ test('the first screen shows before the program and is its picture, in each buil
     for (const build of ['ZORV', 'ZORVH']) {
       for (const monitor of ['colour', 'green', 'amber', 'white']) cases.push({ build, monitor, scaling: 'nearest' });
     }
-    cases.push({ build: 'ZORVH', monitor: 'amber', scaling: 'sharp' }, { build: 'ZORV', monitor: 'colour', scaling: 'integer' });
+    cases.push({ build: 'ZORVH', monitor: 'amber', scaling: 'sharp' },
+               { build: 'ZORV', monitor: 'colour', scaling: 'integer' });
     for (const { build, monitor, scaling } of cases) {
       const label = `${build} ${monitor} ${scaling}`;
       const page = await context.newPage();
@@ -555,7 +556,9 @@ test('the first screen shows before the program and is its picture, in each buil
             if (now[i] !== early[i] || now[i + 1] !== early[i + 1] || now[i + 2] !== early[i + 2]) differing++;
           }
           const shown = window.zorvPage.observed;
-          if (differing === 0) return { size: [640, 200], differing, pictureAt: shown.firstPictureAt, frameAt: shown.firstFrameAt };
+          if (differing === 0) {
+            return { size: [640, 200], differing, pictureAt: shown.firstPictureAt, frameAt: shown.firstFrameAt };
+          }
           best = Math.min(best, differing);
           await new Promise((resolve) => setTimeout(resolve, 20));
         }
@@ -564,13 +567,15 @@ test('the first screen shows before the program and is its picture, in each buil
       if (scaling === 'nearest') {
         assert.strictEqual(matched.differing, 0, `${label}: the program's closest frame differs from the first screen ` +
                                                  `in ${matched.differing} pixels`);
-        assert.ok(matched.pictureAt < matched.frameAt, `${label}: shown first (${matched.pictureAt} ms, then ${matched.frameAt} ms)`);
+        assert.ok(matched.pictureAt < matched.frameAt,
+                  `${label}: shown first (${matched.pictureAt} ms, then ${matched.frameAt} ms)`);
       } else {
         assert.notDeepStrictEqual(matched.size, [640, 200], `${label}: the program's canvas in device pixels`);
       }
       const place = await page.evaluate(placeOf);
       for (let i = 0; i < 4; i++) {
-        assert.ok(Math.abs(place[i] - early.place[i]) <= 1, `${label}: the same place on the page (${early.place}, then ${place})`);
+        assert.ok(Math.abs(place[i] - early.place[i]) <= 1,
+                  `${label}: the same place on the page (${early.place}, then ${place})`);
       }
       await page.close();
     }

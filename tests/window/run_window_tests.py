@@ -887,8 +887,8 @@ class Suite:
             run.close()
             with open(run.stderr_path, "rb") as f:
                 said = f.read().decode("utf-8", "replace")
-            raise RuntimeError(f"{build}: no window ({'exit code ' + str(exited) if exited is not None else 'still running'})"
-                               f"; stderr: {said!r}")
+            state = f"exit code {exited}" if exited is not None else "still running"
+            raise RuntimeError(f"{build}: no window ({state}); stderr: {said!r}")
         return run
 
     @contextlib.contextmanager

@@ -45,7 +45,9 @@
   const firstScreen = window.zorvFirstScreen || { shownAt: null };
   const observed = { build, firstFrameAt: null, frames: 0, waits: 0, waiting: false, ended: null, tones: [], stored: 0,
                      keys: 0, listed: 0, audio: { resumed: 0, suspended: 0 },
-                     get firstPictureAt() { return firstScreen.shownAt !== null ? firstScreen.shownAt : this.firstFrameAt; } };
+                     get firstPictureAt() {
+                       return firstScreen.shownAt !== null ? firstScreen.shownAt : this.firstFrameAt;
+                     } };
   let idleWaiters = [];
   function idle() { return observed.waiting && Module._zorv_keys_waiting() === 0; }
   function tellIdle() {
@@ -83,7 +85,8 @@
   // last frame, and all that is drawn again (a blink is one pixel or one cell).
   function present(rgba, width, height, x, y, w, h) {
     // The program's first frame takes the canvas over from the first screen, whatever its size.
-    const sized = canvas.width !== width || canvas.height !== height || (observed.frames === 0 && firstScreen.shownAt !== null);
+    const sized = canvas.width !== width || canvas.height !== height ||
+                  (observed.frames === 0 && firstScreen.shownAt !== null);
     firstScreen.superseded = true;
     if (sized) {
       canvas.width = width;
